@@ -1,0 +1,155 @@
+#pragma once
+// The stand-in PC: one virtual clock, the devices on its bus, and the delivery
+// of the timer interrupt to the handler on vector 8.
+//
+// Time moves only when code touches the platform. Each touch costs what the
+// machine profile says; every event that falls due inside a touch (a timer
+// pulse, a beam row) is serviced at its own time, and the timer interrupt is
+// taken there, when the processor's interrupt flag is set, no handler runs and
+// the interrupt controller has no request in service. Interrupts are never
+// nested, never taken early and never lost: one that falls due while it cannot
+// be taken waits and is taken as soon as it can.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/interrupts.h"
+#include "platform/io_bus.h"
+#include "platform/pic.h"
+#include "platform/pit.h"
+#include "platform/profile.h"
+#include "platform/vga.h"
+
+namespace platform {
+
+// Thrown when virtual time passes the limit set with SetTimeLimit.
+struct TimeLimitReached {
+  Picoseconds limit;
+};
+
+class Machine {
+ public:
+  explicit Machine(const MachineProfile& profile = {});
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  const MachineProfile& Profile() const { return profile_; }
+  Picoseconds Now() const { return now_; }
+
+  // Processor work lasting cost: events inside it are serviced at their own
+  // times, and interrupt handlers taken on the way lengthen it by their own time.
+  void Spend(Picoseconds cost) {
+    if (now_ + cost < next_event_) {
+      now_ += cost;
+    } else {
+      SpendAcrossEvents(cost);
+    }
+  }
+  // Waits until duration has passed on the clock, taking interrupts on the way.
+  void Wait(Picoseconds duration);
+
+  // Port accesses as the processor makes them: the bus cycle first, then the access.
+  uint8_t PortRead8(uint16_t port) {
+    Spend(profile_.port_access_cost);
+    return bus_.Read8(port, now_);
+  }
+  uint16_t PortRead16(uint16_t port) {
+    Spend(profile_.port_access_cost);
+    return bus_.Read16(port, now_);
+  }
+  void PortWrite8(uint16_t port, uint8_t value) {
+    Spend(profile_.port_access_cost);
+    bus_.Write8(port, value, now_);
+  }
+  void PortWrite16(uint16_t port, uint16_t value) {
+    Spend(profile_.port_access_cost);
+    bus_.Write16(port, value, now_);
+  }
+
+  // The video window, byte by byte or a run at a time; a run is written
+  // progressively, so the beam and interrupts inside it see it half done.
+  // Anything at or past the window's end is dropped; such reads give 0.
+  void VideoWrite(uint32_t offset, uint8_t value);
+  uint8_t VideoRead(uint32_t offset);
+  void VideoCopy(uint32_t offset, const uint8_t* source, uint32_t count);
+  void VideoFill(uint32_t offset, uint8_t value, uint32_t count);
+
+  // The processor's interrupt flag (CLI and STI). Setting it takes a due interrupt.
+  void DisableInterrupts() { interrupts_enabled_ = false; }
+  void EnableInterrupts();
+  bool InterruptsEnabled() const { return interrupts_enabled_; }
+
+  // The real-mode vector table.
+  InterruptHandler Vector(unsigned number) const { return vectors_[number]; }
+  void SetVector(unsigned number, InterruptHandler handler) { vectors_[number] = handler; }
+
+  // Timer interrupts taken so far, and those the stand-in BIOS counted
+  // (its tick count at 0040:006C).
+  uint64_t TimerInterruptsTaken() const { return timer_interrupts_taken_; }
+  uint32_t BiosTickCount() const { return bios_tick_count_; }
+  void CountBiosTick() { ++bios_tick_count_; }
+
+  // Ends every touch once virtual time passes limit, by throwing TimeLimitReached.
+  void SetTimeLimit(Picoseconds limit);
+
+  IoBus& Bus() { return bus_; }
+  Pit& Timer() { return pit_; }
+  Pic& InterruptController() { return pic_; }
+  Vga& Video() { return vga_; }
+  Dos& Os() { return dos_; }
+  Console& Terminal() { return console_; }
+
+  // For devices: their next event time may have changed.
+  void Reschedule();
+  // For the interrupt controller: it can accept a waiting request again.
+  void InterruptControllerReady() { TakeWaitingInterrupt(); }
+
+ private:
+  void SpendAcrossEvents(Picoseconds cost);
+  // Services the earliest due event at its own time (now_ moves to it first).
+  void ServiceNextEvent();
+  void TakeWaitingInterrupt();
+  template <typename WriteRun>
+  void VideoRun(uint32_t offset, uint32_t count, WriteRun write_run);
+
+  MachineProfile profile_;
+  Picoseconds now_ = 0;
+  Picoseconds next_event_ = kNever;
+  Picoseconds time_limit_ = kNever;
+
+  Console console_;
+  IoBus bus_;
+  Pit pit_;
+  Pic pic_;
+  Vga vga_;
+  Dos dos_;
+
+  std::array<InterruptHandler, 256> vectors_{};
+  bool interrupts_enabled_ = true;
+  bool in_handler_ = false;
+  uint64_t waiting_timer_interrupts_ = 0;
+  uint64_t timer_interrupts_taken_ = 0;
+  uint32_t bios_tick_count_ = 0;
+};
+
+// The machine that system code runs on. Exactly one is current at a time;
+// a MachineScope makes one current for its lifetime.
+Machine& CurrentMachine();
+
+class MachineScope {
+ public:
+  explicit MachineScope(Machine& machine);
+  ~MachineScope();
+  MachineScope(const MachineScope&) = delete;
+  MachineScope& operator=(const MachineScope&) = delete;
+
+ private:
+  Machine* previous_;
+};
+
+}  // namespace platform

@@ -1,0 +1,171 @@
+#include "platform/vga.h"
+
+#include <algorithm>
+
+#include "platform/machine.h"
+#include "platform/vga_default_palette.h"
+
+namespace platform {
+namespace {
+constexpr uint8_t kModeKeepScreenBit = 0x80;
+constexpr uint32_t kLinesPerRow = 2;
+
+// A 6-bit DAC intensity widened to 8 bits, the way a monitor sees full scale.
+uint32_t Widen(uint8_t six_bit) { return static_cast<uint32_t>((six_bit << 2) | (six_bit >> 4)); }
+}  // namespace
+
+Vga::Vga(Machine& machine, IoBus& bus) : machine_(machine) {
+  dac_claim_ = bus.Claim(kDacWriteIndexPort, 2, this);
+  status_claim_ = bus.Claim(kInputStatusPort, 1, this);
+  LoadDefaultDac();
+  status_next_line_ = LineStart(1);
+  status_blank_start_ = EventTime(kDisplayedDotsPerLine, 1, kVgaDotClockHz);
+}
+
+uint64_t Vga::LineAt(Picoseconds t) { return LastEventIndexAt(t, kDotsPerLine, kVgaDotClockHz); }
+Picoseconds Vga::LineStart(uint64_t line) { return EventTime(line, kDotsPerLine, kVgaDotClockHz); }
+
+uint8_t Vga::Read8(uint16_t port) {
+  switch (port) {
+    case kInputStatusPort:
+      return Read3DA();
+    case kDacWriteIndexPort:
+      return dac_write_index_;
+    default:
+      return 0xFF;
+  }
+}
+
+void Vga::Write8(uint16_t port, uint8_t value) {
+  switch (port) {
+    case kDacWriteIndexPort:
+      Write3C8(value);
+      break;
+    case kDacDataPort:
+      Write3C9(value);
+      break;
+    default:
+      break;
+  }
+}
+
+void Vga::MoveStatusLine(Picoseconds now) {
+  if (now >= status_line_start_ && now < status_next_line_) return;
+  // Polling moves a line at a time; a long jump is computed directly.
+  if (now >= status_next_line_ && now < status_next_line_ + (status_next_line_ - status_line_start_)) {
+    ++status_line_;
+  } else {
+    status_line_ = LineAt(now);
+  }
+  status_line_start_ = LineStart(status_line_);
+  status_next_line_ = LineStart(status_line_ + 1);
+  status_blank_start_ =
+      EventTime(status_line_ * kDotsPerLine + kDisplayedDotsPerLine, 1, kVgaDotClockHz);
+}
+
+uint8_t Vga::Read3DA() {
+  const Picoseconds now = machine_.Now();
+  MoveStatusLine(now);
+  const uint32_t line_in_frame = static_cast<uint32_t>(status_line_ % kLinesPerFrame);
+  if (line_in_frame >= kDisplayedLinesPerFrame) {
+    const bool retrace = line_in_frame >= kRetraceStartLine && line_in_frame < kRetraceEndLine;
+    return static_cast<uint8_t>(kStatusDisplayDisabled | (retrace ? kStatusVerticalRetrace : 0));
+  }
+  return now >= status_blank_start_ ? kStatusDisplayDisabled : 0;
+}
+
+void Vga::Write3C8(uint8_t value) {
+  dac_write_index_ = value;
+  dac_component_ = 0;
+}
+
+void Vga::Write3C9(uint8_t value) {
+  dac_[3 * dac_write_index_ + dac_component_] = value & 0x3F;
+  UpdateRgbEntry(dac_write_index_);
+  if (++dac_component_ == 3) {
+    dac_component_ = 0;
+    ++dac_write_index_;
+  }
+}
+
+void Vga::UpdateRgbEntry(uint8_t entry) {
+  const uint8_t* c = &dac_[3 * entry];
+  rgb_[entry] = (Widen(c[0]) << 16) | (Widen(c[1]) << 8) | Widen(c[2]);
+}
+
+void Vga::LoadDefaultDac() {
+  dac_ = VgaDefaultPalette();
+  for (int i = 0; i < 256; ++i) UpdateRgbEntry(static_cast<uint8_t>(i));
+  dac_write_index_ = 0;
+  dac_component_ = 0;
+}
+
+void Vga::SetMode(uint8_t mode) {
+  const bool keep = (mode & kModeKeepScreenBit) != 0;
+  mode &= static_cast<uint8_t>(~kModeKeepScreenBit);
+  if (mode == kModeGraphics) {
+    if (!keep) window_.fill(0);
+    LoadDefaultDac();
+    mode_ = kModeGraphics;
+  } else if (mode == kModeText) {
+    mode_ = kModeText;
+    if (!keep) machine_.Terminal().ClearScreen();
+  }
+}
+
+void Vga::SetFrameSink(FrameSink sink) {
+  sink_ = std::move(sink);
+  if (sink_) {
+    ScheduleFrom(LineAt(machine_.Now()) + 1);
+  } else {
+    next_event_ = kNever;
+  }
+  machine_.Reschedule();
+}
+
+void Vga::ScheduleFrom(uint64_t line) {
+  // Beam events: the first line of every row, and the start of the retrace.
+  uint64_t in_frame = line % kLinesPerFrame;
+  uint64_t base = line - in_frame;
+  if (in_frame < kDisplayedLinesPerFrame) {
+    in_frame = (in_frame + kLinesPerRow - 1) / kLinesPerRow * kLinesPerRow;
+  }
+  if (in_frame >= kDisplayedLinesPerFrame && in_frame <= kRetraceStartLine) {
+    in_frame = kRetraceStartLine;
+  } else if (in_frame > kRetraceStartLine) {
+    base += kLinesPerFrame;
+    in_frame = 0;
+  }
+  next_event_line_ = base + in_frame;
+  next_event_ = LineStart(next_event_line_);
+}
+
+void Vga::ComposeRow(int row) {
+  uint8_t* out = &frame_.rgb[static_cast<size_t>(row) * kScreenWidth * 3];
+  if (mode_ != kModeGraphics) {
+    std::fill(out, out + kScreenWidth * 3, 0);
+    return;
+  }
+  const uint8_t* in = &window_[static_cast<size_t>(row) * kScreenWidth];
+  for (int x = 0; x < kScreenWidth; ++x) {
+    const uint32_t colour = rgb_[in[x]];
+    out[0] = static_cast<uint8_t>(colour >> 16);
+    out[1] = static_cast<uint8_t>(colour >> 8);
+    out[2] = static_cast<uint8_t>(colour);
+    out += 3;
+  }
+}
+
+void Vga::ServiceEvent() {
+  const uint32_t in_frame = static_cast<uint32_t>(next_event_line_ % kLinesPerFrame);
+  if (in_frame < kDisplayedLinesPerFrame) {
+    ComposeRow(static_cast<int>(in_frame / kLinesPerRow));
+  } else if (mode_ == kModeGraphics) {
+    frame_.time = next_event_;
+    sink_(frame_);
+    ++frame_.number;
+  }
+  ScheduleFrom(next_event_line_ + 1);
+}
+
+}  // namespace platform
