@@ -12,7 +12,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -94,6 +96,14 @@ class Machine {
   uint32_t BiosTickCount() const { return bios_tick_count_; }
   void CountBiosTick() { ++bios_tick_count_; }
 
+  // The program's own event log (scene changes, position waits): each line is
+  // handed to the sink with the virtual time at which it was logged.
+  using EventSink = std::function<void(Picoseconds time, std::string_view fields)>;
+  void SetEventSink(EventSink sink) { event_sink_ = std::move(sink); }
+  void LogEvent(std::string_view fields) {
+    if (event_sink_) event_sink_(now_, fields);
+  }
+
   // Ends every touch once virtual time passes limit, by throwing TimeLimitReached.
   void SetTimeLimit(Picoseconds limit);
 
@@ -129,6 +139,7 @@ class Machine {
   Vga vga_;
   Dos dos_;
 
+  EventSink event_sink_;
   std::array<InterruptHandler, 256> vectors_{};
   bool interrupts_enabled_ = true;
   bool in_handler_ = false;

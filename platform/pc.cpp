@@ -32,6 +32,8 @@ void ChargePositionQuery() {
   machine.Spend(machine.Profile().position_query_cost);
 }
 
+void LogEvent(std::string_view fields) { CurrentMachine().LogEvent(fields); }
+
 uint16_t DosGetPsp() { return CurrentMachine().Os().ProgramSegmentPrefix(); }
 uint8_t PeekByte(uint16_t segment, uint16_t offset) { return CurrentMachine().Os().PeekByte(segment, offset); }
 uint16_t PeekWord(uint16_t segment, uint16_t offset) { return CurrentMachine().Os().PeekWord(segment, offset); }

@@ -35,6 +35,10 @@ void SetInterruptVector(uint8_t number, platform::InterruptHandler handler);
 // The price of one song-position query (a few instructions in main memory).
 void ChargePositionQuery();
 
+// Adds a line of tab-separated fields to the program's event log (free of cost;
+// the log is for demo makers and tests, and nothing reads it back).
+void LogEvent(std::string_view fields);
+
 // --- DOS: program segment prefix and conventional memory ---
 uint16_t DosGetPsp();
 uint8_t PeekByte(uint16_t segment, uint16_t offset);

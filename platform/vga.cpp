@@ -107,8 +107,10 @@ void Vga::SetMode(uint8_t mode) {
     if (!keep) window_.fill(0);
     LoadDefaultDac();
     mode_ = kModeGraphics;
+    machine_.LogEvent("mode\t0x13");
   } else if (mode == kModeText) {
     mode_ = kModeText;
+    machine_.LogEvent("mode\t0x03");
     if (!keep) machine_.Terminal().ClearScreen();
   }
 }

@@ -1,0 +1,31 @@
+#pragma once
+// The picture table the drawing routines index by slot. The picture library
+// (demo/) fills it; the scenes draw from it.
+
+#include <array>
+#include <cstdint>
+
+#include "gfx/palette.h"
+
+// Bytes reserved after a picture's pixels: the scaled drawing routines may
+// read one or two bytes past the last pixel.
+inline constexpr uint32_t kPictureSlackBytes = 10;
+inline constexpr int kPictureSlotCount = 64;
+
+struct PictureSlot {
+  uint16_t Width = 0;
+  uint16_t Height = 0;
+  uint8_t* Pixels = nullptr;  // Width * Height + kPictureSlackBytes bytes from the heap, or none
+  Palette Palette{};
+
+  // The pixel at byte index i of the block; 0 past the block, so that a
+  // picture whose size breaks the scenes' limits can never read stray memory.
+  uint8_t PixelAt(uint32_t i) const {
+    return Pixels != nullptr && i < static_cast<uint32_t>(Width) * Height + kPictureSlackBytes ? Pixels[i] : 0;
+  }
+};
+
+extern std::array<PictureSlot, kPictureSlotCount> Pictures;
+
+// Empties every slot (for tests; the program starts with them empty).
+void ResetPictures();

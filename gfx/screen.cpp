@@ -1,0 +1,31 @@
+#include "gfx/screen.h"
+
+#include <cstring>
+
+#include "platform/pc.h"
+
+uint8_t* VirtualScreen = nullptr;
+
+namespace {
+constexpr uint16_t kInputStatusPort = 0x3DA;
+// Bits 0 and 1 of the status: bit 0 is display-disabled, bit 1 reads 0 on a VGA.
+constexpr uint8_t kBlankingMask = 3;
+}  // namespace
+
+void SetVideoMode(uint16_t mode) { pc::VideoBios(mode); }
+
+void WaitBlank() {
+  while ((pc::PortRead8(kInputStatusPort) & kBlankingMask) != 0) {
+  }
+  while ((pc::PortRead8(kInputStatusPort) & kBlankingMask) == 0) {
+  }
+}
+
+void ClearVirtualScreen() { std::memset(VirtualScreen, 0, kScreenBytes); }
+
+void ShowVirtualScreen() { pc::VideoCopy(0, VirtualScreen, kScreenBytes); }
+
+void ClearScreenRow(uint16_t row) {
+  const uint16_t start = static_cast<uint16_t>(row * kScreenPitch);
+  pc::VideoFill(start, 0, kScreenPitch);
+}
