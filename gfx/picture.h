@@ -16,7 +16,7 @@ struct PictureSlot {
   uint16_t Width = 0;
   uint16_t Height = 0;
   uint8_t* Pixels = nullptr;  // Width * Height + kPictureSlackBytes bytes from the heap, or none
-  Palette Palette{};
+  std::array<uint8_t, 768> Palette{};  // the picture's colours (a ::Palette)
 
   // The pixel at byte index i of the block; 0 past the block, so that a
   // picture whose size breaks the scenes' limits can never read stray memory.
