@@ -119,7 +119,7 @@ void Dos::SetEnvironment(const std::vector<std::string>& entries) {
   // Room must stay for the block's closing 0.
   for (const std::string& entry : entries) {
     if (entry.find('\0') != std::string::npos) continue;
-    if (at + entry.size() + 2 > environment_.size()) break;
+    if (at + entry.size() + 2 > environment_.size()) continue;
     std::memcpy(&environment_[at], entry.data(), entry.size());
     at += entry.size() + 1;
   }

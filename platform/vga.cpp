@@ -162,8 +162,9 @@ void Vga::ServiceEvent() {
   const uint32_t in_frame = static_cast<uint32_t>(next_event_line_ % kLinesPerFrame);
   if (in_frame < kDisplayedLinesPerFrame) {
     ComposeRow(static_cast<int>(in_frame / kLinesPerRow));
-  } else if (mode_ == kModeGraphics) {
+  } else {
     frame_.time = next_event_;
+    frame_.graphics = mode_ == kModeGraphics;
     sink_(frame_);
     ++frame_.number;
   }

@@ -14,7 +14,8 @@
 //
 // While a frame sink is attached, each row is taken from the video window
 // through the DAC at the moment the beam starts drawing it, and the finished
-// frame is handed over when the vertical retrace begins.
+// frame is handed over when the vertical retrace begins, in every mode (the
+// host paces itself by them); a frame of text mode carries no pixels.
 
 #include <array>
 #include <cstdint>

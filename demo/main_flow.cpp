@@ -1,0 +1,75 @@
+#include "demo/main_flow.h"
+
+#include <string>
+
+#include "demo/picture_library.h"
+#include "demo/scenes.h"
+#include "gfx/screen.h"
+#include "gfx/sine_tables.h"
+#include "platform/pc.h"
+#include "player/player.h"
+#include "player/song.h"
+
+namespace {
+constexpr const char* kModuleFile = "kobaltje.mod";
+constexpr const char* kPictureLibraryFile = "kobaltje.gfx";
+constexpr int kExitModuleNotLoaded = 1;
+
+void WriteCredits() {
+  const std::string rule = "  " + std::string(76, '\xCD');
+  const std::string indent(15, ' ');
+  pc::ConsoleWriteLine("");
+  pc::ConsoleWriteLine("");
+  pc::ConsoleWriteLine(rule);
+  pc::ConsoleWriteLine(indent + "Quillworks");
+  pc::ConsoleWriteLine(rule);
+  pc::ConsoleWriteLine(indent + "Code:  Xarvo");
+  pc::ConsoleWriteLine(indent + "GFX:   Pelmi, Dostra and Xarvo");
+  pc::ConsoleWriteLine(indent + "Music: Wendlo");
+  pc::ConsoleWriteLine("");
+  pc::ConsoleWriteLine(indent + "Released at VORTAKLUB '97");
+}
+
+// Without a module the opening scene would wait for ever for a song position
+// that never comes, so the demo says why and stops before the screen changes.
+void EndUnlessModuleLoaded() {
+  if (ModuleLoaded) return;
+  pc::ReportError(std::string(kModuleFile) + ": the music could not be loaded (load result " +
+                  std::to_string(LoadError) + ")");
+  pc::Exit(kExitModuleNotLoaded);
+}
+}  // namespace
+
+int RunZwermvonk() {
+  DetectGus();
+
+  pc::ConsoleWriteLine("Zwermvonk by Quillworks");
+  pc::ConsoleWriteLine("");
+  pc::ConsoleWrite("Resetting Gus...");
+  ResetGus();
+  pc::ConsoleWriteLine("Ok");
+  pc::ConsoleWrite("Loading music...");
+  LoadModule(kModuleFile, 0);
+  pc::ConsoleWriteLine("Done");
+  EndUnlessModuleLoaded();
+  pc::ConsoleWrite("Loading graphics.");
+  LoadPictureLibrary(kPictureLibraryFile);
+  pc::ConsoleWriteLine("Ready");
+  pc::ConsoleWrite("Running...");
+  BuildSineTable(CircleSine, 127);
+  pc::DosDelay(100);
+  SetVideoMode(0x13);
+  pc::DosDelay(200);
+
+  OpeningScene();
+  PictureShowScene();
+  for (uint8_t slot = 1; slot <= 6; ++slot) FreePicture(slot);
+  ZoomScene();
+  TunnelScene();
+
+  StopMusic();
+  SetVideoMode(0x03);
+  ResetGus();
+  WriteCredits();
+  return 0;
+}

@@ -1,0 +1,6 @@
+#pragma once
+// The program: card detection, then the main flow from the start-up log to
+// the credits. Returns the exit code of a normal run; failures end the
+// program through the platform's exit service.
+
+int RunZwermvonk();

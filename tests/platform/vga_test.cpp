@@ -1,0 +1,159 @@
+// The VGA: status register timing, the blanking wait built on it, the DAC
+// protocol and beam-order frames.
+#include "platform/vga.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "gfx/screen.h"
+#include "platform/machine.h"
+#include "platform/pc.h"
+
+namespace platform {
+namespace {
+
+class VgaTest : public ::testing::Test {
+ protected:
+  VgaTest() : scope_(machine_) {}
+  Machine machine_;
+  MachineScope scope_;
+};
+
+TEST_F(VgaTest, WaitBlankReturns400TimesAFrameOneLineApart) {
+  SetVideoMode(0x13);
+  // Start at the top of a frame.
+  machine_.Wait(Vga::LineStart(kLinesPerFrame) - machine_.Now());
+  std::vector<Picoseconds> returns;
+  const Picoseconds frame_end = Vga::LineStart(2 * kLinesPerFrame);
+  while (machine_.Now() < frame_end) {
+    WaitBlank();
+    if (machine_.Now() < frame_end) returns.push_back(machine_.Now());
+  }
+  ASSERT_EQ(returns.size(), 400u);
+  const Picoseconds line = Vga::LineStart(1);
+  int long_gaps = 0;
+  for (size_t i = 1; i < returns.size(); ++i) {
+    const Picoseconds gap = returns[i] - returns[i - 1];
+    if (gap > 2 * line) {
+      ++long_gaps;
+    } else {
+      // One scan line (31.78 us), give or take the 1 us poll.
+      EXPECT_NEAR(static_cast<double>(gap), static_cast<double>(line), 1.01e6) << i;
+    }
+  }
+  // The vertical blank falls at the frame's end, between this frame's last return and the
+  // next frame's first, where the loop's last call returned.
+  EXPECT_EQ(long_gaps, 0);
+  EXPECT_NEAR(static_cast<double>(machine_.Now() - returns.back()), 50.0 * line, 1.01e6);
+}
+
+TEST_F(VgaTest, StatusFollowsTheBeamWithoutDriftAfterADay) {
+  const Picoseconds day = 86'400 * kPicosecondsPerSecond;
+  const uint64_t line = Vga::LineAt(day);
+  // Exactly floor(t * 25175000 / 800 s) lines have started.
+  EXPECT_EQ(line, static_cast<uint64_t>(static_cast<unsigned __int128>(day) * kVgaDotClockHz /
+                                        (static_cast<unsigned __int128>(kDotsPerLine) * kPicosecondsPerSecond)));
+  // Move to the first dot of the next displayed line: display enabled, then blank 640 dots later.
+  uint64_t target = line + 1;
+  while (target % kLinesPerFrame >= kDisplayedLinesPerFrame) ++target;
+  machine_.Wait(Vga::LineStart(target) - machine_.Now());
+  EXPECT_EQ(machine_.Video().Read8(Vga::kInputStatusPort) & 1, 0);
+  machine_.Wait(EventTime(target * kDotsPerLine + kDisplayedDotsPerLine, 1, kVgaDotClockHz) - machine_.Now());
+  EXPECT_EQ(machine_.Video().Read8(Vga::kInputStatusPort) & 1, 1);
+}
+
+TEST_F(VgaTest, VerticalRetraceBitOnlyInItsLines) {
+  for (uint32_t line_in_frame : {0u, 399u, 400u, 411u, 412u, 413u, 414u, 448u}) {
+    const Picoseconds t = Vga::LineStart(kLinesPerFrame * 3 + line_in_frame) + 1000;
+    machine_.Wait(t - machine_.Now());
+    const uint8_t status = machine_.Video().Read8(Vga::kInputStatusPort);
+    const bool retrace = line_in_frame >= 412 && line_in_frame < 414;
+    EXPECT_EQ((status & 8) != 0, retrace) << line_in_frame;
+    EXPECT_EQ((status & 1) != 0, line_in_frame >= 400) << line_in_frame;
+  }
+}
+
+TEST_F(VgaTest, DacWritesAndStatusPollsShowInThePortTrace) {
+  std::vector<PortAccess> trace;
+  machine_.Bus().SetTrace(&trace);
+  pc::PortWrite8(Vga::kDacWriteIndexPort, 20);
+  pc::PortWrite8(Vga::kDacDataPort, 63);
+  pc::PortWrite8(Vga::kDacDataPort, 32);
+  pc::PortWrite8(Vga::kDacDataPort, 0x41);  // only 6 bits are kept
+  pc::PortWrite8(Vga::kDacDataPort, 5);     // the index stepped to 21
+  pc::PortRead8(Vga::kInputStatusPort);
+  machine_.Bus().SetTrace(nullptr);
+  ASSERT_EQ(trace.size(), 6u);
+  EXPECT_EQ(trace[0].port, Vga::kDacWriteIndexPort);
+  EXPECT_EQ(trace[3].value, 0x41);
+  EXPECT_EQ(trace[5].port, Vga::kInputStatusPort);
+  EXPECT_EQ(trace[5].direction, PortDirection::kRead);
+  EXPECT_EQ(trace[1].time + machine_.Profile().port_access_cost, trace[2].time);
+  const auto& dac = machine_.Video().Dac();
+  EXPECT_EQ(dac[60], 63);
+  EXPECT_EQ(dac[61], 32);
+  EXPECT_EQ(dac[62], 1);
+  EXPECT_EQ(dac[63], 5);
+}
+
+TEST_F(VgaTest, ModeSetClearsTheWindowAndLoadsTheDefaultColours) {
+  pc::VideoFill(0, 9, 65536);
+  pc::PortWrite8(Vga::kDacWriteIndexPort, 1);
+  pc::PortWrite8(Vga::kDacDataPort, 7);
+  SetVideoMode(0x13);
+  EXPECT_EQ(machine_.Video().Window()[0], 0);
+  EXPECT_EQ(machine_.Video().Window()[65535], 0);
+  const auto& dac = machine_.Video().Dac();
+  // Blue, bright white, the first grey and the first colour block entry.
+  EXPECT_EQ((std::vector<int>{dac[3], dac[4], dac[5]}), (std::vector<int>{0, 0, 42}));
+  EXPECT_EQ((std::vector<int>{dac[45], dac[46], dac[47]}), (std::vector<int>{63, 63, 63}));
+  EXPECT_EQ((std::vector<int>{dac[48], dac[49], dac[50]}), (std::vector<int>{0, 0, 0}));
+  EXPECT_EQ((std::vector<int>{dac[96], dac[97], dac[98]}), (std::vector<int>{0, 0, 63}));
+  EXPECT_EQ(machine_.Video().Mode(), 0x13);
+}
+
+TEST_F(VgaTest, ADacChangeHalfwayDownAFrameShowsFromThatRowOn) {
+  SetVideoMode(0x13);
+  pc::VideoFill(0, 1, 64000);
+  std::vector<Frame> frames;
+  machine_.Video().SetFrameSink([&](const Frame& f) { frames.push_back(f); });
+  // Wait for the start of a frame, then to the middle of row 100.
+  machine_.Wait(Vga::LineStart(kLinesPerFrame * 2) - machine_.Now());
+  machine_.Wait(Vga::LineStart(kLinesPerFrame * 2 + 201) - machine_.Now());
+  frames.clear();
+  pc::PortWrite8(Vga::kDacWriteIndexPort, 1);
+  pc::PortWrite8(Vga::kDacDataPort, 63);
+  pc::PortWrite8(Vga::kDacDataPort, 0);
+  pc::PortWrite8(Vga::kDacDataPort, 0);
+  machine_.Wait(Vga::LineStart(kLinesPerFrame * 3) - machine_.Now());
+  ASSERT_EQ(frames.size(), 1u);
+  const Frame& frame = frames[0];
+  EXPECT_TRUE(frame.graphics);
+  auto pixel = [&](int x, int y) {
+    const uint8_t* p = &frame.rgb[(y * kScreenWidth + x) * 3];
+    return (p[0] << 16) | (p[1] << 8) | p[2];
+  };
+  // Default entry 1 is blue (0, 0, 42 -> 0xAA); row 100 was already drawn when the DAC changed.
+  EXPECT_EQ(pixel(0, 0), 0x0000AA);
+  EXPECT_EQ(pixel(319, 100), 0x0000AA);
+  EXPECT_EQ(pixel(0, 101), 0xFF0000);
+  EXPECT_EQ(pixel(319, 199), 0xFF0000);
+}
+
+TEST_F(VgaTest, TextModeClearsTheConsoleAndGivesBlankFrames) {
+  SetVideoMode(0x13);
+  pc::VideoFill(0, 15, 64000);
+  bool cleared = false;
+  machine_.Terminal().SetSink([&](ConsoleStream, std::string_view, bool clear) { cleared |= clear; });
+  std::vector<bool> graphics;
+  machine_.Video().SetFrameSink([&](const Frame& f) { graphics.push_back(f.graphics && f.rgb[0] != 0); });
+  SetVideoMode(0x03);
+  machine_.Wait(30 * kPicosecondsPerMillisecond);
+  EXPECT_TRUE(cleared);
+  ASSERT_GE(graphics.size(), 2u);
+  EXPECT_FALSE(graphics.back());
+}
+
+}  // namespace
+}  // namespace platform
