@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -65,7 +66,7 @@ class PictureLibraryTest : public ::testing::Test {
     }
     return -1;
   }
-  std::string Report() const { return machine_.Terminal().ErrorTranscript(); }
+  std::string Report() { return machine_.Terminal().ErrorTranscript(); }
 
   std::filesystem::path directory_;
   platform::Machine machine_;
