@@ -35,7 +35,7 @@ void WriteCredits() {
 void EndUnlessModuleLoaded() {
   if (ModuleLoaded) return;
   pc::ReportError(std::string(kModuleFile) + ": the music could not be loaded (load result " +
-                  std::to_string(LoadError) + ")");
+                  std::to_string(static_cast<int>(LoadError)) + ")");
   pc::Exit(kExitModuleNotLoaded);
 }
 }  // namespace
