@@ -1,0 +1,79 @@
+// The interface layer: the three flags and the state machine Empty -> Loaded
+// -> Playing over the engine's entry points.
+#include "player/player.h"
+
+#include <cstring>
+
+#include "platform/pc.h"
+#include "player/engine/engine.h"
+#include "player/gus/gus.h"
+#include "player/loader.h"
+#include "player/module_source.h"
+
+namespace {
+
+constexpr size_t kLongestFileName = 254;
+
+char ModuleFileName[kLongestFileName + 1];
+
+}  // namespace
+
+void ResetGus() {
+  if (MusicPlaying) UnloadModule();
+  InitGus();
+  SetMixerControl(1);  // line output on, line input off
+}
+
+void LoadModule(const char* file_name, uint32_t offset) {
+  UnloadModule();
+  ModuleLoaded = false;
+  const size_t length = strnlen(file_name, kLongestFileName);
+  std::memcpy(ModuleFileName, file_name, length);
+  ModuleFileName[length] = 0;
+  ModuleLoaded = LoadModuleFile(ModuleFileName, offset) == LoadResult::kLoaded;
+}
+
+void UnloadModule() {
+  if (MusicPlaying) RemoveTimerHandler();
+  if (ModuleLoaded) FreePatterns();
+  MusicPlaying = false;
+  ModuleLoaded = false;
+}
+
+void StartMusic() {
+  if (!ModuleLoaded || MusicPlaying) return;
+  InstallTimerHandler();
+  MusicPlaying = true;
+}
+
+void StopMusic() {
+  if (!MusicPlaying) return;
+  RemoveTimerHandler();
+  MusicPlaying = false;
+}
+
+// The counters name the next row; one below is the row being played. Before
+// the first row (and for the rest of a row with the jump B00) OrderCounter is
+// 0, and 0 is given rather than the wrapped 255, which is no entry at all.
+uint8_t CurrentOrder() {
+  pc::ChargePositionQuery();
+  const uint8_t counter = GetOrderCounter();
+  return counter == 0 ? 0 : static_cast<uint8_t>(counter - 1);
+}
+
+uint8_t CurrentRow() {
+  pc::ChargePositionQuery();
+  return static_cast<uint8_t>(GetRowCounter() - 1);
+}
+
+LoadResult LoadModuleFile(const char* file_name, uint32_t offset) {
+  SelectFileSource(file_name, offset);
+  ResetSongPosition();
+  return LoadFromSource();
+}
+
+LoadResult LoadModuleMemory(const uint8_t* address, uint32_t size) {
+  SelectMemorySource(address, size);
+  ResetSongPosition();
+  return LoadFromSource();
+}
