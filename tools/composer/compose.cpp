@@ -1,0 +1,13 @@
+#include "tools/composer/composer.h"
+#include "tools/composer/module_writer.h"
+#include "tools/composer/score_parser.h"
+
+namespace composer {
+
+CompileResult CompileScore(std::string_view text, std::string_view file_name) {
+  ParseOutcome parsed = ParseScore(text, file_name);
+  if (!parsed.error.empty()) return {{}, parsed.error};
+  return {WriteModule(parsed.score), {}};
+}
+
+}  // namespace composer

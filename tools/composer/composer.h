@@ -1,0 +1,22 @@
+#pragma once
+// The composer: turns a text score into a ProTracker module file.
+// The score format is described in tools/composer/README.md.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace composer {
+
+struct CompileResult {
+  std::vector<uint8_t> module;
+  // "file:line:column: message" for the first fault found; empty on success.
+  std::string error;
+  bool ok() const { return error.empty(); }
+};
+
+// Compiles a whole score. file_name only labels the error message.
+CompileResult CompileScore(std::string_view text, std::string_view file_name);
+
+}  // namespace composer

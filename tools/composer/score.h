@@ -1,0 +1,63 @@
+#pragma once
+// The song as the score describes it, before it is laid out as module bytes.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace composer {
+
+inline constexpr int kRowsPerPattern = 64;
+inline constexpr int kMaxOrders = 128;
+inline constexpr int kMaxInstruments = 31;
+inline constexpr int kTitleLength = 20;
+inline constexpr int kInstrumentNameLength = 22;
+// The length field counts 16-bit words; a player keeps the byte count in 16 bits.
+inline constexpr int kMaxSampleBytes = 65534;
+
+// One module layout: the signature at offset 1080 and what it implies.
+struct Layout {
+  std::string_view name;       // as written after `signature`
+  std::string_view signature;  // the four bytes, empty for the 15-instrument layout
+  int channel_count;
+  int instrument_count;
+};
+
+// The layouts the composer writes, "M.K." first (the default).
+const std::vector<Layout>& Layouts();
+const Layout* FindLayout(std::string_view name);
+
+struct Cell {
+  uint16_t period = 0;     // 12 bits, 0 = no note
+  uint8_t instrument = 0;  // 0 = none
+  uint8_t effect = 0;      // 0..15
+  uint8_t param = 0;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+struct Instrument {
+  std::string name;
+  std::vector<int8_t> sample;  // even length
+  uint8_t finetune = 0;        // low nibble as stored
+  uint8_t volume = 64;
+  bool looped = false;
+  uint32_t loop_start = 0;  // bytes
+  uint32_t loop_length = 0;  // bytes
+};
+
+struct Score {
+  std::string title;
+  const Layout* layout = &Layouts().front();
+  uint8_t restart = 0;
+  std::vector<uint8_t> orders;
+  std::optional<uint8_t> song_length;  // overrides the order count
+  std::array<std::optional<Instrument>, kMaxInstruments> instruments;
+  // Pattern number -> kRowsPerPattern * channel_count cells, row by row.
+  std::map<int, std::vector<Cell>> patterns;
+};
+
+}  // namespace composer

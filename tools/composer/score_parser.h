@@ -1,0 +1,18 @@
+#pragma once
+// Reads score text into a Score, checking everything a module needs.
+
+#include <string>
+#include <string_view>
+
+#include "tools/composer/score.h"
+
+namespace composer {
+
+struct ParseOutcome {
+  Score score;
+  std::string error;  // "file:line:column: message", empty on success
+};
+
+ParseOutcome ParseScore(std::string_view text, std::string_view file_name);
+
+}  // namespace composer
