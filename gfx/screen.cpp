@@ -15,10 +15,9 @@ constexpr uint8_t kBlankingMask = 3;
 void SetVideoMode(uint16_t mode) { pc::VideoBios(mode); }
 
 void WaitBlank() {
-  while ((pc::PortRead8(kInputStatusPort) & kBlankingMask) != 0) {
-  }
-  while ((pc::PortRead8(kInputStatusPort) & kBlankingMask) == 0) {
-  }
+  // While blanking, wait for the display; then wait for the next blanking.
+  pc::PortRead8Until(kInputStatusPort, kBlankingMask, false);
+  pc::PortRead8Until(kInputStatusPort, kBlankingMask, true);
 }
 
 void ClearVirtualScreen() { std::memset(VirtualScreen, 0, kScreenBytes); }

@@ -15,6 +15,8 @@ void IoDevice::Write16(uint16_t port, uint16_t value) {
   Write8(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
 }
 
+Picoseconds IoDevice::StableUntil(uint16_t, Picoseconds now) { return now; }
+
 PortClaim::PortClaim(IoBus* bus, uint16_t first, uint32_t count) : bus_(bus), first_(first), count_(count) {}
 
 PortClaim::PortClaim(PortClaim&& other) noexcept
@@ -54,6 +56,11 @@ void IoBus::Unclaim(uint16_t first, uint32_t count) {
 
 void IoBus::Record(Picoseconds now, uint16_t port, uint8_t width, PortDirection direction, uint16_t value) {
   trace_->push_back(PortAccess{now, port, width, direction, value});
+}
+
+Picoseconds IoBus::StableUntil(uint16_t port, Picoseconds now) {
+  IoDevice* owner = owners_[port];
+  return owner != nullptr ? owner->StableUntil(port, now) : kNever;
 }
 
 uint8_t IoBus::Read8(uint16_t port, Picoseconds now) {

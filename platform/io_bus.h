@@ -20,6 +20,11 @@ class IoDevice {
   // as the bus splits it for an 8-bit device.
   virtual uint16_t Read16(uint16_t port);
   virtual void Write16(uint16_t port, uint16_t value);
+  // The earliest time after now at which an 8-bit read of port may give another
+  // value than a read at now. A device whose register is a function of time
+  // alone answers this, so that a polling loop can be fast-forwarded; the
+  // default, now, promises nothing.
+  virtual Picoseconds StableUntil(uint16_t port, Picoseconds now);
 };
 
 enum class PortDirection : uint8_t { kRead, kWrite };
@@ -66,8 +71,11 @@ class IoBus {
   void Write8(uint16_t port, uint8_t value, Picoseconds now);
   void Write16(uint16_t port, uint16_t value, Picoseconds now);
 
+  Picoseconds StableUntil(uint16_t port, Picoseconds now);
+
   // Starts recording every access into trace (nullptr stops).
   void SetTrace(std::vector<PortAccess>* trace) { trace_ = trace; }
+  bool Tracing() const { return trace_ != nullptr; }
 
  private:
   friend class PortClaim;

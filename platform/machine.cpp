@@ -102,6 +102,19 @@ void Machine::TakeWaitingInterrupt() {
   }
 }
 
+uint8_t Machine::PortRead8Until(uint16_t port, uint8_t mask, bool want_nonzero) {
+  const Picoseconds cost = profile_.port_access_cost;
+  for (;;) {
+    const uint8_t value = PortRead8(port);
+    if (((value & mask) != 0) == want_nonzero) return value;
+    // A traced loop shows every read; a free read would never move time on.
+    if (bus_.Tracing() || cost <= 0) continue;
+    const Picoseconds limit = std::min(bus_.StableUntil(port, now_), next_event_);
+    // The reads at now_ + i * cost that fall before limit all give this value.
+    if (limit != kNever && limit > now_ + cost) now_ += (limit - now_ - 1) / cost * cost;
+  }
+}
+
 template <typename WriteRun>
 void Machine::VideoRun(uint32_t offset, uint32_t count, WriteRun write_run) {
   if (offset >= kVideoWindowBytes) {

@@ -73,6 +73,12 @@ class Machine {
     bus_.Write16(port, value, now_);
   }
 
+  // Reads port until (value & mask) is non-zero (want_nonzero) or zero, and
+  // returns the value that ended the loop: exactly what reading it in a loop
+  // does, at the same virtual times, but reads that cannot see a change (the
+  // device says its value holds, no event falls between) are skipped.
+  uint8_t PortRead8Until(uint16_t port, uint8_t mask, bool want_nonzero);
+
   // The video window, byte by byte or a run at a time; a run is written
   // progressively, so the beam and interrupts inside it see it half done.
   // Anything at or past the window's end is dropped; such reads give 0.

@@ -7,6 +7,9 @@ using platform::CurrentMachine;
 
 uint8_t PortRead8(uint16_t port) { return CurrentMachine().PortRead8(port); }
 uint16_t PortRead16(uint16_t port) { return CurrentMachine().PortRead16(port); }
+uint8_t PortRead8Until(uint16_t port, uint8_t mask, bool want_nonzero) {
+  return CurrentMachine().PortRead8Until(port, mask, want_nonzero);
+}
 void PortWrite8(uint16_t port, uint8_t value) { CurrentMachine().PortWrite8(port, value); }
 void PortWrite16(uint16_t port, uint16_t value) { CurrentMachine().PortWrite16(port, value); }
 

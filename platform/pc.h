@@ -16,6 +16,10 @@ uint8_t PortRead8(uint16_t port);
 uint16_t PortRead16(uint16_t port);
 void PortWrite8(uint16_t port, uint8_t value);
 void PortWrite16(uint16_t port, uint16_t value);
+// Reads port repeatedly until (value & mask) is non-zero (want_nonzero true) or
+// zero, and returns the last value read: the same reads at the same times as
+// the loop written out, only quicker for the host.
+uint8_t PortRead8Until(uint16_t port, uint8_t mask, bool want_nonzero);
 
 // --- the video window at segment A000h (65536 bytes) ---
 // Writes at or past its end are dropped; reads there give 0.

@@ -74,6 +74,21 @@ uint8_t Vga::Read3DA() {
   return now >= status_blank_start_ ? kStatusDisplayDisabled : 0;
 }
 
+Picoseconds Vga::StableUntil(uint16_t port, Picoseconds now) {
+  if (port != kInputStatusPort) return now;
+  MoveStatusLine(now);
+  const uint32_t line_in_frame = static_cast<uint32_t>(status_line_ % kLinesPerFrame);
+  if (line_in_frame < kDisplayedLinesPerFrame) {
+    return now < status_blank_start_ ? status_blank_start_ : status_next_line_;
+  }
+  // In the vertical blank the value changes where the retrace starts and ends, and with the next frame.
+  const uint64_t frame_start = status_line_ - line_in_frame;
+  const uint32_t next = line_in_frame < kRetraceStartLine ? kRetraceStartLine
+                        : line_in_frame < kRetraceEndLine ? kRetraceEndLine
+                                                          : kLinesPerFrame;
+  return LineStart(frame_start + next);
+}
+
 void Vga::Write3C8(uint8_t value) {
   dac_write_index_ = value;
   dac_component_ = 0;

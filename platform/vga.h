@@ -48,6 +48,7 @@ class Vga : public IoDevice {
 
   uint8_t Read8(uint16_t port) override;
   void Write8(uint16_t port, uint8_t value) override;
+  Picoseconds StableUntil(uint16_t port, Picoseconds now) override;
 
   // The video BIOS's set-mode service (interrupt 10h, AH = 0, AL = mode).
   // Mode 13h clears the window and loads the default 256-colour DAC; mode 3

@@ -157,3 +157,32 @@ TEST_F(VgaTest, TextModeClearsTheConsoleAndGivesBlankFrames) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// Return times of WaitBlank calls, with the timer interrupt running as it does under the music.
+std::vector<Picoseconds> WaitBlankTimes(bool traced, int calls) {
+  Machine machine;
+  MachineScope scope(machine);
+  std::vector<PortAccess> trace;
+  if (traced) machine.Bus().SetTrace(&trace);  // a traced machine reads step by step
+  pc::PortWrite8(Pit::kCommandPort, 0x36);
+  pc::PortWrite8(Pit::kChannel0Port, 0xA9);
+  pc::PortWrite8(Pit::kChannel0Port, 0x04);
+  std::vector<Picoseconds> times;
+  for (int i = 0; i < calls; ++i) {
+    WaitBlank();
+    times.push_back(machine.Now());
+    if (i % 7 == 0) pc::PortRead8(0x80);  // other work shifts the phase of the polls
+    if (traced) trace.clear();
+  }
+  return times;
+}
+
+TEST(FastForwardedPolling, EndsAtTheSameTimesAsPollingStepByStep) {
+  EXPECT_EQ(WaitBlankTimes(false, 3000), WaitBlankTimes(true, 3000));
+}
+
+}  // namespace
+}  // namespace platform
