@@ -97,6 +97,23 @@ TEST_F(VgaTest, DacWritesAndStatusPollsShowInThePortTrace) {
   EXPECT_EQ(dac[63], 5);
 }
 
+TEST_F(VgaTest, WaitBlankPollsTheStatusUntilBlankingBegins) {
+  // Start inside a horizontal blank: the wait first sees it end, then the next one begin.
+  machine_.Wait(EventTime(kLinesPerFrame * kDotsPerLine + 700, 1, kVgaDotClockHz) - machine_.Now());
+  std::vector<PortAccess> trace;
+  machine_.Bus().SetTrace(&trace);
+  WaitBlank();
+  machine_.Bus().SetTrace(nullptr);
+  std::string values;
+  for (const PortAccess& access : trace) {
+    ASSERT_EQ(access.port, Vga::kInputStatusPort);
+    ASSERT_EQ(access.direction, PortDirection::kRead);
+    values += static_cast<char>('0' + (access.value & 3));
+  }
+  // 160 dots of blank are 6.4 us; 100 of them were left, then 640 displayed dots (25.4 us).
+  EXPECT_EQ(values, std::string(4, '1') + std::string(25, '0') + "1");
+}
+
 TEST_F(VgaTest, ModeSetClearsTheWindowAndLoadsTheDefaultColours) {
   pc::VideoFill(0, 9, 65536);
   pc::PortWrite8(Vga::kDacWriteIndexPort, 1);
