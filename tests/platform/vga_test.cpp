@@ -110,8 +110,9 @@ TEST_F(VgaTest, WaitBlankPollsTheStatusUntilBlankingBegins) {
     ASSERT_EQ(access.direction, PortDirection::kRead);
     values += static_cast<char>('0' + (access.value & 3));
   }
-  // 160 dots of blank are 6.4 us; 100 of them were left, then 640 displayed dots (25.4 us).
-  EXPECT_EQ(values, std::string(4, '1') + std::string(25, '0') + "1");
+  // One read per microsecond (25.175 dots): 100 dots of blank were left (3 reads), then the
+  // line's 640 displayed dots (26 reads), then the read that sees the next blank.
+  EXPECT_EQ(values, std::string(3, '1') + std::string(26, '0') + "1");
 }
 
 TEST_F(VgaTest, ModeSetClearsTheWindowAndLoadsTheDefaultColours) {
