@@ -1,0 +1,70 @@
+#include "demo/scenes/sync.h"
+
+#include <string>
+
+#include "gfx/picture.h"
+#include "gfx/screen.h"
+#include "platform/pc.h"
+#include "player/player.h"
+
+namespace {
+constexpr uint16_t kDacWriteIndexPort = 0x3C8;
+constexpr uint16_t kDacDataPort = 0x3C9;
+constexpr uint8_t kFirstFlashEntry = 20;
+constexpr uint8_t kFlashEntries = 4;
+constexpr uint8_t kUniformSourceEntry = 18;
+constexpr uint8_t kGradedSourceOffset = 4;
+constexpr uint8_t kFlashPicture = 1;
+
+// The position the last PositionReached read (the row only when it was read).
+uint8_t seen_order = 0;
+uint8_t seen_row = 0;
+}  // namespace
+
+bool PositionReached(uint8_t order, uint8_t row) {
+  seen_order = CurrentOrder();
+  if (seen_order < order) return false;
+  seen_row = CurrentRow();
+  return seen_row >= row;
+}
+
+void WaitForPosition(uint8_t order, uint8_t row) {
+  while (!PositionReached(order, row)) {
+  }
+  LogPositionWait(order, row);
+}
+
+void WaitBlanks(uint16_t n) {
+  for (uint16_t i = 0; i < n; ++i) WaitBlank();
+}
+
+void LogPositionWait(uint8_t order, uint8_t row) {
+  pc::LogEvent("wait\t" + std::to_string(order) + "\t" + std::to_string(row) + "\t" + std::to_string(seen_order) +
+               "\t" + std::to_string(seen_row));
+}
+
+void ToggleBeatFlash(uint8_t& flash_state) {
+  const Palette& palette = Pictures[kFlashPicture].Palette;
+  for (uint8_t k = 0; k < kFlashEntries; ++k) {
+    const uint8_t entry = kFirstFlashEntry + k;
+    const uint8_t source = flash_state == 1 ? kUniformSourceEntry : entry - kGradedSourceOffset;
+    pc::PortWrite8(kDacWriteIndexPort, entry);
+    for (int component = 0; component < 3; ++component) {
+      pc::PortWrite8(kDacDataPort, palette[source * 3 + component]);
+    }
+  }
+  flash_state = flash_state == 0 ? 1 : 0;
+}
+
+void BeatFlashUntil(uint8_t order, uint8_t row, uint8_t spacing, uint8_t& flash_state, uint8_t& on_beat) {
+  do {
+    const uint8_t current_row = CurrentRow();
+    if (current_row % spacing == 0) {
+      if (on_beat == 0) ToggleBeatFlash(flash_state);
+      on_beat = 1;
+    } else {
+      on_beat = 0;
+    }
+  } while (!PositionReached(order, row));
+  LogPositionWait(order, row);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The circle tunnel's running state, open for tests.
+
+#include <array>
+#include <cstdint>
+
+inline constexpr int kTunnelRings = 47;
+
+struct TunnelPoint {
+  int16_t x = 160;
+  int16_t y = 100;
+};
+
+struct TunnelState {
+  std::array<TunnelPoint, kTunnelRings> TunnelCentres{};  // ring c's centre
+  uint8_t TunnelHead = 0;  // the newest centre; steps down, 0 wrapping to 46
+  uint16_t TunnelStep = 1;  // 1..4 frames within a ring's place
+  uint16_t SwingAngleX = 0;
+  uint16_t SwingAngleY = 0;
+};
+extern TunnelState Tunnel;
