@@ -89,7 +89,9 @@ long long trace_length_at_interrupt = -1;
 const std::vector<PortAccess>* traced = nullptr;
 
 void RecordInterrupt() {
-  if (trace_length_at_interrupt < 0) trace_length_at_interrupt = static_cast<long long>(traced->size());
+  if (traced != nullptr && trace_length_at_interrupt < 0) {
+    trace_length_at_interrupt = static_cast<long long>(traced->size());
+  }
   pc::PortWrite8(0x20, 0x20);
 }
 
@@ -100,11 +102,13 @@ TEST_F(GusDriver, InitGusKeepsTheTimerInterruptOutUntilItIsDone) {
   pc::PortWrite8(0x43, 0x36);
   pc::PortWrite8(0x40, 10);
   pc::PortWrite8(0x40, 0);
-  pc::DisableInterrupts();  // nothing may arrive before InitGus starts either
+  traced = nullptr;
+  pc::DosDelay(60);  // the new divisor takes over when the old count has run out
   trace_length_at_interrupt = -1;
   traced = &trace();
   StartTrace();
   InitGus();
+  traced = nullptr;
   EXPECT_EQ(trace_length_at_interrupt, static_cast<long long>(ExpectedInitSequence().size()));
 }
 
