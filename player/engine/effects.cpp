@@ -1,0 +1,249 @@
+// The effects: what each of the sixteen effect numbers (and the sub-effects
+// of 0xE) does at the row step and on the later ticks of its row.
+//
+// Particular to this player, and kept: volumes run 0..63; 5xy and 6xy slide by
+// x - y at once while Axy uses x alone when it is not 0; the vibrato moves
+// before it is used, lowers the period first and 6xy always takes the
+// remembered depth and speed; a note cut freezes the voice rather than
+// silencing it; E9x, ECx and EDx count ticks from 1; 9xx has no memory; an
+// arpeggio leaves tick 0 at the previous pitch; the tempo is a whole number of
+// ticks per second.
+#include <algorithm>
+
+#include "player/engine/effects.h"
+#include "player/engine/engine.h"
+#include "player/engine/engine_state.h"
+#include "player/engine/steps.h"
+#include "player/engine/tables.h"
+#include "player/gus/gus.h"
+
+namespace {
+
+constexpr int kLoudest = 63;
+constexpr uint8_t kBreakRowLimit = 0x64;  // D64 and above break to row 63
+constexpr uint8_t kLastBreakParameter = 0x63;
+constexpr uint8_t kHighestSpeed = 31;
+constexpr uint16_t kLastPatternRow = 63;
+
+uint16_t MinPeriod(const ChannelState& channel) { return PeriodTable[channel.FinetuneRow][kHighestNote]; }
+uint16_t MaxPeriod(const ChannelState& channel) { return PeriodTable[channel.FinetuneRow][kLowestNote]; }
+
+void SetFrequency(ChannelState& channel, uint32_t period) { channel.Frequency = FrequencyTable[period]; }
+
+uint16_t ClampVolume(int volume) { return static_cast<uint16_t>(std::clamp(volume, 0, kLoudest)); }
+
+void SlidePeriodUp(ChannelState& channel, int amount) {  // higher pitch
+  const int period = channel.Period - amount;
+  channel.Period = static_cast<uint16_t>(std::max(period, static_cast<int>(MinPeriod(channel))));
+  SetFrequency(channel, channel.Period);
+}
+
+void SlidePeriodDown(ChannelState& channel, int amount) {  // lower pitch
+  const int period = channel.Period + amount;
+  channel.Period = static_cast<uint16_t>(std::min(period, static_cast<int>(MaxPeriod(channel))));
+  SetFrequency(channel, channel.Period);
+}
+
+void TonePortamentoStep(ChannelState& channel, int speed) {
+  const int target = channel.NotePeriod;
+  if (channel.Period < target) {
+    channel.Period = static_cast<uint16_t>(std::min(channel.Period + speed, target));
+  } else if (channel.Period > target) {
+    channel.Period = static_cast<uint16_t>(std::max(channel.Period - speed, target));
+  }
+  SetFrequency(channel, channel.Period);
+}
+
+void VibratoStep(ChannelState& channel, int depth, int speed) {
+  channel.VibratoPosition = static_cast<uint8_t>(channel.VibratoPosition + 4 * speed);
+  const int delta = (VibratoTable[(channel.VibratoPosition >> 2) & 31] * depth) >> 7;
+  // 16-bit, so a period below delta wraps to a large value and clamps to the lowest note.
+  const uint16_t period = static_cast<uint16_t>(channel.VibratoPosition < 128 ? channel.Period - delta
+                                                                              : channel.Period + delta);
+  SetFrequency(channel, std::clamp(period, MinPeriod(channel), MaxPeriod(channel)));
+}
+
+void CombinedVolumeSlide(ChannelState& channel, uint8_t param) {
+  channel.Volume = ClampVolume(channel.Volume + (param >> 4) - (param & 0x0F));
+}
+
+void PlainVolumeSlide(ChannelState& channel, uint8_t param) {
+  const int up = param >> 4;
+  channel.Volume = ClampVolume(up != 0 ? channel.Volume + up : channel.Volume - (param & 0x0F));
+}
+
+void ComputeArpeggio(ChannelState& channel, uint8_t param) {
+  const PeriodRow& row = PeriodTable[channel.FinetuneRow];
+  const int note = NoteOfPeriod(channel.Period);
+  channel.ArpeggioPeriods = {row[note], row[std::min(note + (param >> 4), kHighestNote)],
+                             row[std::min(note + (param & 0x0F), kHighestNote)]};
+}
+
+void ApplyExtendedRowEffect(ChannelState& channel, uint8_t sub_effect, int x) {
+  switch (sub_effect) {
+    case kExtendedFinePortaUp:  // E1x fine portamento up
+      SlidePeriodUp(channel, x);
+      break;
+    case kExtendedFinePortaDown:  // E2x fine portamento down
+      SlidePeriodDown(channel, x);
+      break;
+    case kExtendedFineVolumeUp:  // EAx fine volume up
+      channel.Volume = ClampVolume(channel.Volume + x);
+      break;
+    case kExtendedFineVolumeDown:  // EBx fine volume down
+      channel.Volume = ClampVolume(channel.Volume - x);
+      break;
+    default:  // E9x, ECx and EDx act on later ticks; E0x, E3x..E8x, EEx and EFx do nothing
+      break;
+  }
+}
+
+void ApplyExtendedTickEffect(ChannelState& channel, uint8_t sub_effect, int x) {
+  switch (sub_effect) {
+    case kExtendedRetrigger:  // E9x retrigger every x ticks
+      if (channel.TickInRow == x) {
+        channel.TickInRow = 0;
+        channel.TriggerState = kTriggerNote;
+      }
+      break;
+    case kExtendedNoteCut:  // ECx note cut: the voice freezes, its volume stays
+      if (channel.TickInRow == x) {
+        channel.Period = 0;
+        channel.Frequency = 0;
+      }
+      break;
+    case kExtendedNoteDelay:  // EDx note delay
+      if (channel.TickInRow == x) StartNote(channel);
+      break;
+    default:  // the rest act at the row step or not at all
+      break;
+  }
+}
+
+}  // namespace
+
+void StartNote(ChannelState& channel) {
+  channel.TriggerState = kTriggerNote;
+  channel.VibratoPosition = 0;
+  channel.Period = channel.NotePeriod;
+  SetFrequency(channel, channel.Period);
+}
+
+void ApplyRowEffect(int k) {
+  ChannelState& channel = Channels[k];
+  const uint8_t param = channel.EffectParam;
+  switch (channel.EffectNumber) {
+    case kEffectArpeggio:  // 0xy arpeggio (000 too: three equal periods)
+      ComputeArpeggio(channel, param);
+      break;
+    case kEffectPortamentoUp:    // 1xx: ticks only
+    case kEffectPortamentoDown:  // 2xx: ticks only
+      break;
+    case kEffectTonePortamento: {  // 3xx tone portamento; 300 keeps the last speed
+      const uint8_t speed = param != 0 ? param : static_cast<uint8_t>(channel.PortaSpeed);
+      channel.PortaSpeed = speed;
+      channel.EffectParam = speed;
+      break;
+    }
+    case kEffectVibrato: {  // 4xy vibrato; a 0 nibble keeps the remembered value
+      const uint8_t depth = (param & 0x0F) != 0 ? (param & 0x0F) : channel.VibratoDepth;
+      const uint8_t speed = (param >> 4) != 0 ? (param >> 4) : (channel.VibratoSpeed >> 4);
+      channel.VibratoDepth = depth;
+      channel.VibratoSpeed = static_cast<uint8_t>(speed << 4);
+      channel.EffectParam = static_cast<uint8_t>(channel.VibratoSpeed | depth);
+      break;
+    }
+    case kEffectTonePortaVolumeSlide:  // 5xy: ticks only
+    case kEffectVibratoVolumeSlide:    // 6xy: ticks only
+    case kEffectTremolo:               // 7xy: not played
+    case kEffectPanning:               // 8xy: not played
+      break;
+    case kEffectSampleOffset: {  // 9xx sample offset, within the played part
+      const uint32_t offset = static_cast<uint32_t>(param) << 8;
+      if (offset < channel.EndOffset) {
+        channel.SampleOffset = static_cast<uint16_t>(offset);
+      } else {
+        // A sample without data has no last byte to go to: no offset.
+        channel.SampleOffset = channel.EndOffset != 0 ? static_cast<uint16_t>(channel.EndOffset - 1) : 0;
+      }
+      break;
+    }
+    case kEffectVolumeSlide:  // Axy: ticks only
+      break;
+    case kEffectPositionJump:  // Bxx position jump
+      SongPosition.RowCounter = kLastPatternRow;
+      SongPosition.OrderCounter = static_cast<uint16_t>((SongPosition.OrderCounter & 0xFF00) | param);
+      break;
+    case kEffectSetVolume:  // Cxx set volume
+      channel.Volume = ClampVolume(param);
+      break;
+    case kEffectPatternBreak: {  // Dxy pattern break to row 10x + y
+      const uint8_t p = param < kBreakRowLimit ? param : kLastBreakParameter;
+      SongPosition.RowCounter = kLastPatternRow;
+      SongPosition.BreakRow = static_cast<uint8_t>((p & 0x0F) + 10 * (p >> 4));
+      break;
+    }
+    case kEffectExtended:  // Exy
+      ApplyExtendedRowEffect(channel, param >> 4, param & 0x0F);
+      break;
+    case kEffectSpeedTempo:  // Fxx speed (1..31) or tempo (32..255)
+      if (param == 0) break;
+      if (param <= kHighestSpeed) {
+        SongPosition.Speed = param;
+        SongPosition.TickCountdown = param;
+      } else {
+        SetTickRate(static_cast<uint16_t>(2 * param / 5));
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void ApplyTickEffect(int k) {
+  ChannelState& channel = Channels[k];
+  const uint8_t param = channel.EffectParam;
+  switch (channel.EffectNumber) {
+    case kEffectArpeggio:  // 0xy arpeggio: base, +x, +y in turn
+      SetFrequency(channel, channel.ArpeggioPeriods[channel.ArpeggioPhase]);
+      break;
+    case kEffectPortamentoUp:  // 1xx portamento up
+      SlidePeriodUp(channel, param);
+      break;
+    case kEffectPortamentoDown:  // 2xx portamento down
+      SlidePeriodDown(channel, param);
+      break;
+    case kEffectTonePortamento:  // 3xx tone portamento
+      TonePortamentoStep(channel, param);
+      break;
+    case kEffectVibrato:  // 4xy vibrato
+      VibratoStep(channel, param & 0x0F, param >> 4);
+      break;
+    case kEffectTonePortaVolumeSlide:  // 5xy tone portamento and volume slide
+      CombinedVolumeSlide(channel, param);
+      TonePortamentoStep(channel, channel.PortaSpeed);
+      break;
+    case kEffectVibratoVolumeSlide:  // 6xy vibrato and volume slide
+      CombinedVolumeSlide(channel, param);
+      VibratoStep(channel, channel.VibratoDepth, channel.VibratoSpeed >> 4);
+      break;
+    case kEffectVolumeSlide:  // Axy volume slide
+      PlainVolumeSlide(channel, param);
+      break;
+    case kEffectExtended:  // Exy
+      ApplyExtendedTickEffect(channel, param >> 4, param & 0x0F);
+      break;
+    default:  // 7xy, 8xy, 9xx, Bxx, Cxx, Dxy, Fxx: nothing after the row step
+      break;
+  }
+}
+
+void ProcessEffectTick() {
+  for (int k = 0; k < PlayedChannels(); ++k) {
+    ChannelState& channel = Channels[k];
+    channel.PreviousVolume = channel.Volume;
+    ++channel.TickInRow;
+    channel.ArpeggioPhase = static_cast<uint16_t>((channel.ArpeggioPhase + 1) % 3);
+    if (channel.EffectNumber != 0 || channel.EffectParam != 0) ApplyTickEffect(k);
+  }
+}

@@ -1,0 +1,32 @@
+// The engine's globals and their reset.
+#include "player/engine/engine_state.h"
+
+#include "player/engine/engine.h"
+#include "player/song.h"
+
+SongPositionCounters SongPosition;
+std::array<ChannelState, kChannelRecords> Channels{};
+
+uint32_t TempoIncrement = kInitialTempoIncrement;
+uint32_t TempoAccumulator = 0;
+uint16_t SubTickPhase = 0;
+uint32_t MillisecondCounter = 0;
+uint16_t ChainCountdown = 0;
+platform::InterruptHandler PreviousTimerVector = nullptr;
+
+int PlayedChannels() { return ChannelCount < kChannelRecords ? ChannelCount : kChannelRecords; }
+
+uint8_t GetOrderCounter() { return static_cast<uint8_t>(SongPosition.OrderCounter); }
+uint8_t GetRowCounter() { return static_cast<uint8_t>(SongPosition.RowCounter); }
+uint32_t GetMillisecondCount() { return MillisecondCounter; }
+
+void ResetEngine() {
+  SongPosition = SongPositionCounters{};
+  Channels.fill(ChannelState{});
+  TempoIncrement = kInitialTempoIncrement;
+  TempoAccumulator = 0;
+  SubTickPhase = 0;
+  MillisecondCounter = 0;
+  ChainCountdown = 0;
+  PreviousTimerVector = nullptr;
+}

@@ -1,0 +1,104 @@
+// The row step: the next row of the pattern (and the next pattern when one is
+// finished or broken off), one cell per channel decoded into its ChannelState.
+// No card register is touched here; the voice phases carry out the requests.
+#include "player/engine/effects.h"
+#include "player/engine/engine_state.h"
+#include "player/engine/steps.h"
+#include "player/engine/tables.h"
+#include "player/gus/gus.h"
+#include "player/song.h"
+
+namespace {
+
+constexpr uint16_t kRestartLimit = 0x78;  // a restart byte from here on restarts at order 0
+constexpr uint8_t kHighestInstrument = kInstrumentSlots;
+constexpr uint16_t kLongestLoopThatIsNone = 2;
+constexpr uint16_t kLoudest = 63;
+
+// A header may claim more entries than the order list holds; only those it holds are played.
+uint16_t PlayedSongLength() { return SongLength < kOrderListEntries ? SongLength : kOrderListEntries; }
+
+void ChangePattern() {
+  SongPositionCounters& position = SongPosition;
+  if ((position.OrderCounter & 0xFF) >= PlayedSongLength()) {
+    position.OrderCounter = RestartPosition < kRestartLimit ? RestartPosition : 0;
+  }
+  // Below 128 here: a restart is below 0x78 and any other value is below the played song length.
+  const uint32_t pattern = OrderList[position.OrderCounter & 0xFF];
+  const uint32_t channels = static_cast<uint32_t>(PlayedChannels());
+  position.RowPointer = pattern * channels * kRowsPerPattern * kCellBytes;
+  // A break to row 64 or 65 (from D5E and D5F) would read past the pattern: it starts at row 0.
+  const uint16_t first_row = position.BreakRow < kRowsPerPattern ? position.BreakRow : 0;
+  position.RowCounter = first_row;
+  position.RowPointer += first_row * channels * kCellBytes;
+  position.BreakRow = 0;
+  ++position.OrderCounter;
+}
+
+void LoadInstrument(ChannelState& channel, uint16_t number) {
+  const Instrument& instrument = InstrumentTable[number - 1];
+  channel.PreviousInstrument = channel.Instrument;
+  channel.Instrument = number;
+  channel.Volume = instrument.DefaultVolume < kLoudest ? instrument.DefaultVolume : kLoudest;
+  channel.TriggerState = kTriggerInstrument;
+  channel.SampleAddress = instrument.DramStart;
+  channel.FinetuneRow = instrument.Finetune & 0x0F;
+  channel.VoiceMode = kVoiceModeOneShot;
+  channel.EndOffset = instrument.SampleLength;
+  channel.LoopOffset = instrument.LoopStart;
+  channel.LoopSize = instrument.LoopLength;
+  if (channel.LoopSize > kLongestLoopThatIsNone) {
+    channel.VoiceMode = kVoiceModeLooped;
+    const uint32_t loop_end = static_cast<uint32_t>(channel.LoopOffset) + channel.LoopSize;
+    if (loop_end <= channel.EndOffset) channel.EndOffset = static_cast<uint16_t>(loop_end);
+  }
+}
+
+void DecodeCell(int k, uint32_t cell) {
+  ChannelState& channel = Channels[k];
+  const uint8_t b0 = PatternStoreByte(cell);
+  const uint8_t b1 = PatternStoreByte(cell + 1);
+  const uint8_t b2 = PatternStoreByte(cell + 2);
+  const uint8_t b3 = PatternStoreByte(cell + 3);
+  const uint8_t effect = b2 & 0x0F;
+  const bool note_cut = effect == kEffectExtended && (b3 >> 4) == kExtendedNoteCut;
+  const bool note_delay = effect == kEffectExtended && (b3 >> 4) == kExtendedNoteDelay;
+
+  channel.PreviousVolume = channel.Volume;
+
+  // The table has 31 instruments; a larger number in the cell names none.
+  const uint16_t instrument = static_cast<uint16_t>((b0 & 0xF0) + (b2 >> 4));
+  if (instrument != 0 && instrument <= kHighestInstrument) LoadInstrument(channel, instrument);
+
+  const uint16_t period = static_cast<uint16_t>(((b0 & 0x0F) << 8) | b1);
+  if (period != 0) {
+    channel.NotePeriod = PeriodTable[channel.FinetuneRow][NoteOfPeriod(period)];
+    if (effect == kEffectTonePortamento || effect == kEffectTonePortaVolumeSlide) {
+      // The note is only the portamento's target.
+    } else if (note_delay && (b3 & 0x0F) != 0) {
+      channel.TriggerState = kTriggerNone;  // started on tick x; also withdraws an instrument's request
+    } else {
+      // ED0 is a delay of no ticks: its note starts here, as it would on tick 0.
+      StartNote(channel);
+    }
+  }
+
+  channel.ArpeggioPhase = 0;
+  channel.EffectNumber = effect;
+  channel.EffectParam = b3;
+  // Takes back a pitch offset a vibrato or arpeggio left on the previous row.
+  if (effect >= kEffectTremolo && !note_cut && !note_delay) channel.Frequency = FrequencyTable[channel.Period];
+  ApplyRowEffect(k);
+  channel.TickInRow = 0;
+}
+
+}  // namespace
+
+void ProcessRow() {
+  SongPosition.TickCountdown = SongPosition.Speed;
+  if (SongPosition.RowCounter >= kRowsPerPattern) ChangePattern();
+  const uint32_t row_bytes = static_cast<uint32_t>(PlayedChannels()) * kCellBytes;
+  for (int k = 0; k < PlayedChannels(); ++k) DecodeCell(k, SongPosition.RowPointer + static_cast<uint32_t>(k) * kCellBytes);
+  ++SongPosition.RowCounter;
+  SongPosition.RowPointer += row_bytes;
+}
