@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/gf1.h"
 #include "platform/interrupts.h"
 #include "platform/io_bus.h"
 #include "platform/pic.h"
@@ -119,6 +120,8 @@ class Machine {
   Vga& Video() { return vga_; }
   Dos& Os() { return dos_; }
   Console& Terminal() { return console_; }
+  // The sound card, or nullptr when none is fitted (its ports then read 0xFF).
+  Gf1* Card() { return card_.get(); }
 
   // For devices: their next event time may have changed.
   void Reschedule();
@@ -144,6 +147,7 @@ class Machine {
   Pic pic_;
   Vga vga_;
   Dos dos_;
+  std::unique_ptr<Gf1> card_;  // after bus_, so it gives its ports back before the bus goes
 
   EventSink event_sink_;
   std::array<InterruptHandler, 256> vectors_{};
