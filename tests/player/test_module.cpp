@@ -46,7 +46,7 @@ std::vector<uint8_t> TestModule::Build() const {
   bytes[fields + 1] = restart_position;
   std::copy(orders.begin(), orders.end(), bytes.begin() + fields + 2);
   if (long_layout) std::memcpy(bytes.data() + 1080, signature.data(), 4);
-  for (uint32_t i = 0; i < PatternBytes(); ++i) bytes.push_back(PatternByte(i));
+  for (uint32_t i = 0; i < PatternBytes(); ++i) bytes.push_back(empty_cells ? 0 : PatternByte(i));
   for (size_t k = 0; k < instruments.size(); ++k) {
     for (uint32_t j = 0; j < instruments[k].length_words * 2u; ++j) bytes.push_back(SampleByte(static_cast<int>(k), j));
   }

@@ -24,6 +24,9 @@ struct TestModule {
   uint8_t restart_position = 0;
   std::array<uint8_t, 128> orders{};
   std::vector<TestInstrument> instruments;
+  // Patterns full of PatternByte values (cells of any kind, jumps included),
+  // or empty cells only, which play straight through.
+  bool empty_cells = false;
 
   // Channels the patterns are laid out with (from the signature).
   int Channels() const;
