@@ -1,0 +1,48 @@
+// zwermpicgen: draws the demo's ten pictures as indexed PNGs (01.png .. 10.png).
+#include <filesystem>
+#include <iostream>
+#include <stdexcept>
+
+#include "tools/picgen/pictures.h"
+#include "tools/zwermgfx/commands.h"
+#include "tools/zwermgfx/png_io.h"
+
+namespace {
+
+constexpr const char* kDefaultFontDir = "/usr/share/fonts/truetype/dejavu";
+
+void Write(const std::filesystem::path& dir, const picgen::Picture& picture) {
+  std::array<uint8_t, 768> palette8;
+  for (size_t i = 0; i < 768; ++i) palette8[i] = zwermgfx::DacTo8Bit(picture.palette.bytes[i]);
+  std::string error;
+  if (!zwermgfx::WriteIndexedPng((dir / picture.file_name).string(), picture.pixels.width, picture.pixels.height,
+                                 picture.pixels.cells, palette8, error)) {
+    throw std::runtime_error(error);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::cerr << "usage: zwermpicgen OUTDIR [FONTDIR]\n";
+    return 1;
+  }
+  try {
+    const std::filesystem::path dir = argv[1];
+    std::filesystem::create_directories(dir);
+    const picgen::Fonts fonts(argc == 3 ? argv[2] : kDefaultFontDir);
+    std::vector<picgen::Picture> pictures = picgen::MakeTitlePictures(fonts);
+    pictures.push_back(picgen::MakePlasma());
+    pictures.push_back(picgen::MakeInterference(fonts));
+    for (picgen::Picture& p : picgen::MakeNightPictures()) pictures.push_back(std::move(p));
+    for (picgen::Picture& p : picgen::MakeFractalPictures()) pictures.push_back(std::move(p));
+    pictures.push_back(picgen::MakeEmblem(fonts));
+    pictures.push_back(picgen::MakeRings());
+    for (const picgen::Picture& picture : pictures) Write(dir, picture);
+  } catch (const std::exception& e) {
+    std::cerr << "zwermpicgen: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
