@@ -1,0 +1,136 @@
+#include "scene_fixture.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "gfx/picture.h"
+#include "gfx/screen.h"
+#include "gfx/sine_tables.h"
+#include "platform/pc.h"
+#include "player/engine/engine.h"
+#include "player/gus/gus.h"
+#include "player/player.h"
+#include "player/song.h"
+#include "tools/composer/composer.h"
+
+namespace scene_test {
+
+const char* const kFullScore = R"(title "full"
+order 0 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1
+pattern 0
+00 --- .. F01
+pattern 1
+00 --- .. ...
+)";
+
+const char* const kQuickScore = R"(title "quick"
+order 0 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1
+pattern 0
+00 --- .. F01 | --- .. D00
+pattern 1
+00 --- .. D00
+)";
+
+std::function<void()> g_on_interrupt;
+
+namespace {
+platform::InterruptHandler g_player_handler = nullptr;
+
+void WatchingHandler() {
+  if (g_player_handler != nullptr) g_player_handler();
+  if (g_on_interrupt) g_on_interrupt();
+}
+}  // namespace
+
+std::string WriteTempFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+  char folder[] = "/tmp/zv_scene_XXXXXX";
+  if (mkdtemp(folder) == nullptr) return {};
+  std::ofstream out(std::string(folder) + "/" + name, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return folder;
+}
+
+std::vector<uint8_t> CompileOrFail(const char* score) {
+  const composer::CompileResult result = composer::CompileScore(score, "test.score");
+  EXPECT_TRUE(result.ok()) << result.error;
+  return result.module;
+}
+
+SceneTest::SceneTest(const platform::MachineProfile& profile)
+    : machine_(std::make_unique<platform::Machine>(profile)), scope_(*machine_) {
+  ResetSongData();
+  ResetGusDriver();
+  ResetPlayerInterface();
+  ResetEngine();
+  ResetPictures();
+  ResetSineTables();
+  g_on_interrupt = nullptr;
+  g_player_handler = nullptr;
+  machine_->SetTimeLimit(120 * platform::kPicosecondsPerSecond);
+  machine_->SetEventSink([this](platform::Picoseconds, std::string_view fields) { events_.emplace_back(fields); });
+  SetGusPort(0x220);
+  ResetGus();
+  machine_->Video().SetMode(0x13);
+}
+
+SceneTest::~SceneTest() {
+  g_on_interrupt = nullptr;
+  machine_->Bus().SetTrace(nullptr);
+  UnloadModule();
+  ResetEngine();
+  ResetSongData();
+  ResetPictures();
+  VirtualScreen = nullptr;
+  if (!song_directory_.empty()) {
+    std::remove((song_directory_ + "/song.mod").c_str());
+    std::remove(song_directory_.c_str());
+  }
+}
+
+void SceneTest::LoadSong(const char* score) {
+  song_directory_ = WriteTempFile("song.mod", CompileOrFail(score));
+  machine_->Os().SetCurrentDirectory(song_directory_);
+  LoadModule("song.mod", 0);
+  ASSERT_TRUE(ModuleLoaded) << "load result " << static_cast<int>(LoadError);
+}
+
+void SceneTest::MakePicture(uint8_t slot, uint16_t width, uint16_t height,
+                            const std::function<uint8_t(int, int)>& pixel,
+                            const std::function<uint8_t(int)>& palette_byte) {
+  PictureSlot& picture = Pictures[slot];
+  picture.Width = width;
+  picture.Height = height;
+  picture.Pixels = static_cast<uint8_t*>(pc::DosReserve(static_cast<uint32_t>(width) * height + kPictureSlackBytes));
+  ASSERT_NE(picture.Pixels, nullptr);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) picture.Pixels[y * width + x] = pixel(x, y);
+  }
+  for (int k = 0; k < 768; ++k) picture.Palette[k] = palette_byte ? palette_byte(k) : static_cast<uint8_t>(k % 64);
+}
+
+void SceneTest::WatchInterrupts(std::function<void()> hook) {
+  g_player_handler = pc::GetInterruptVector(platform::kTimerVector);
+  g_on_interrupt = std::move(hook);
+  pc::SetInterruptVector(platform::kTimerVector, &WatchingHandler);
+}
+
+void SceneTest::PlayUntil(uint8_t order, uint8_t row) {
+  for (;;) {
+    const uint8_t o = CurrentOrder();
+    const uint8_t r = CurrentRow();
+    if (o > order || (o == order && r >= row && r != 255)) return;
+    machine_->Wait(platform::kPicosecondsPerMillisecond);
+  }
+}
+
+std::vector<std::string> SceneTest::EventsStartingWith(const std::string& prefix) const {
+  std::vector<std::string> found;
+  for (const std::string& event : events_) {
+    if (event.rfind(prefix, 0) == 0) found.push_back(event);
+  }
+  return found;
+}
+
+}  // namespace scene_test

@@ -1,0 +1,61 @@
+#pragma once
+// A stand-in PC in mode 13h with the card fitted, a test module loaded from a
+// score, pictures made in the test, the event log collected, and a limit on
+// virtual time so that a song that never reaches a position cannot hang.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gfx/palette.h"
+#include "platform/machine.h"
+
+namespace scene_test {
+
+// 20 orders of full 64-row patterns at one tick a row: 1.28 s an order.
+extern const char* const kFullScore;
+// 40 orders of one row each (a break on row 0) at one tick a row: every
+// order is reported as row 63 for its 20 ms, so each position the scenes
+// wait for comes within 0.4 s.
+extern const char* const kQuickScore;
+
+// Writes the bytes to a fresh temporary folder and returns the folder.
+std::string WriteTempFile(const std::string& name, const std::vector<uint8_t>& bytes);
+std::vector<uint8_t> CompileOrFail(const char* score);
+
+// Called on every timer interrupt after the player's handler; set with
+// WatchInterrupts once the music plays.
+extern std::function<void()> g_on_interrupt;
+
+class SceneTest : public ::testing::Test {
+ protected:
+  explicit SceneTest(const platform::MachineProfile& profile = {});
+  ~SceneTest() override;
+
+  // Loads the score's module as the player's module (the interface's LoadModule).
+  void LoadSong(const char* score);
+  // A width x height picture in slot with pixel(x, y) and palette entry
+  // colour(n), its block reserved from the machine's heap like the library's.
+  void MakePicture(uint8_t slot, uint16_t width, uint16_t height, const std::function<uint8_t(int, int)>& pixel,
+                   const std::function<uint8_t(int)>& palette_byte = nullptr);
+  // Puts the test's hook behind the player's timer handler.
+  void WatchInterrupts(std::function<void()> hook);
+  // Runs the machine until the song is at or past (order, row) in the
+  // lexicographic sense, polling once a millisecond.
+  void PlayUntil(uint8_t order, uint8_t row);
+
+  std::vector<std::string> EventsStartingWith(const std::string& prefix) const;
+  const uint8_t* Window() { return machine_->Video().Window(); }
+  const Palette& Dac() { return machine_->Video().Dac(); }
+
+  std::unique_ptr<platform::Machine> machine_;
+  platform::MachineScope scope_;
+  std::vector<std::string> events_;
+  std::string song_directory_;
+};
+
+}  // namespace scene_test

@@ -1,0 +1,123 @@
+// The zooms and wipes: the scales of every frame, the slide and the end state.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "demo/scenes.h"
+#include "gfx/draw_picture.h"
+#include "gfx/picture.h"
+#include "gfx/screen.h"
+#include "gfx/sine_tables.h"
+#include "player/player.h"
+#include "scene_fixture.h"
+
+namespace scene_test {
+namespace {
+
+uint8_t Seven(int x, int y) { return static_cast<uint8_t>(1 + (x + 3 * y) % 200); }
+uint8_t Eight(int x, int y) { return static_cast<uint8_t>(201 + (x * y) % 50); }
+uint8_t Nine(int x, int y) { return static_cast<uint8_t>(100 + (x ^ y) % 100); }
+
+std::vector<uint8_t> Snapshot() { return std::vector<uint8_t>(VirtualScreen, VirtualScreen + kScreenBytes); }
+bool Blank(const std::vector<uint8_t>& image) {
+  return std::all_of(image.begin(), image.end(), [](uint8_t b) { return b == 0; });
+}
+
+class ZoomTest : public SceneTest {
+ protected:
+  ZoomTest() {
+    LoadSong(kQuickScore);
+    MakePicture(7, 320, 160, Seven, [](int k) { return static_cast<uint8_t>(k % 61 + 1); });
+    MakePicture(8, 320, 160, Eight);
+    MakePicture(9, 140, 75, Nine, [](int k) { return static_cast<uint8_t>(k % 63 + 1); });
+  }
+};
+
+TEST_F(ZoomTest, FramesFollowZoomSineAndTheSceneEndsBlack) {
+  // Each frame is drawn off-screen and shown; the VirtualScreen holds the
+  // finished image while it is copied (longer than one timer period) and is
+  // blank during the pause before the next draw.
+  std::vector<std::vector<uint8_t>> frames;
+  bool blank_since_last = true;
+  const Palette p7 = Pictures[7].Palette;
+  StartMusic();
+  WatchInterrupts([&] {
+    if (VirtualScreen == nullptr) return;
+    std::vector<uint8_t> image = Snapshot();
+    if (Blank(image)) {
+      blank_since_last = true;
+    } else if (blank_since_last) {
+      frames.push_back(std::move(image));
+      blank_since_last = false;
+    }
+  });
+  ZoomScene();
+
+  // The scales as the sine of each frame gives them.
+  SineTable z{};
+  BuildSineTable(z, 128);
+  struct Frame {
+    uint8_t picture;
+    uint16_t sx, sy;
+  };
+  std::vector<Frame> expected;
+  for (int q = 1; q <= 180; ++q) expected.push_back({7, uint16_t(z[q] / 2 + 1), uint16_t(z[q / 8 + 1] + 1)});
+  for (int q = 1; q <= 180; ++q) expected.push_back({8, uint16_t(z[q] + 1), uint16_t(z[(q + 90) / 4 + 1] + 1)});
+  for (int q = 1; q <= 90; ++q) expected.push_back({7, uint16_t(z[q] + 1), 128});
+  // Spot checks of the curves: zoom A from 2 to 65 and back to 1, zoom B's
+  // x scale peaking at 129, zoom C ending at 129 by 128.
+  EXPECT_EQ(expected[0].sx, 2);
+  EXPECT_EQ(expected[89].sx, 65);
+  EXPECT_EQ(expected[179].sx, 1);
+  EXPECT_EQ(expected[0].sy, 3);
+  EXPECT_EQ(expected[179].sy, 51);
+  EXPECT_EQ(expected[180 + 89].sx, 129);
+  EXPECT_EQ(expected[180].sy, 51);
+  EXPECT_EQ(expected[359].sy, 120);
+  EXPECT_EQ(expected.back().sx, 129);
+
+  ASSERT_EQ(frames.size(), expected.size());
+  std::vector<uint8_t> reference(kScreenBytes);
+  VirtualScreen = reference.data();
+  for (size_t i = 0; i < expected.size(); ++i) {
+    std::fill(reference.begin(), reference.end(), 0);
+    DrawPictureScaled(expected[i].picture, 160, 90, expected[i].sx, expected[i].sy);
+    ASSERT_TRUE(frames[i] == reference) << "frame " << i;
+  }
+  VirtualScreen = nullptr;
+
+  // The wipes leave colour 0 everywhere; the fade leaves entries 1..32 black
+  // and the others in picture 7's colours.
+  for (uint32_t i = 0; i < kScreenBytes; ++i) ASSERT_EQ(Window()[i], 0) << i;
+  for (int k = 0; k < 768; ++k) EXPECT_EQ(Dac()[k], k >= 3 && k < 99 ? 0 : p7[k]) << k;
+  // The quick song has long passed order 12 when the slide ends: the wait
+  // returns at its first poll, on a row 63 of whatever order plays.
+  const std::vector<std::string> waits = EventsStartingWith("wait");
+  ASSERT_EQ(waits.size(), 1u);
+  unsigned target_order, target_row, order, row;
+  ASSERT_EQ(std::sscanf(waits[0].c_str(), "wait\t%u\t%u\t%u\t%u", &target_order, &target_row, &order, &row), 4);
+  EXPECT_EQ(target_order, 12u);
+  EXPECT_EQ(target_row, 47u);
+  EXPECT_GE(order, 12u);
+  EXPECT_EQ(row, 63u);
+  EXPECT_EQ(EventsStartingWith("scene"), (std::vector<std::string>{"scene\tzooms\tstart", "scene\tzooms\tend"}));
+}
+
+TEST_F(ZoomTest, SlideLeavesPictureNineAtItsLastPlace) {
+  // Stop at the scene's position wait: the slide is done.
+  StartMusic();
+  machine_->SetEventSink([](platform::Picoseconds, std::string_view fields) {
+    if (fields.rfind("wait", 0) == 0) throw std::string(fields);
+  });
+  EXPECT_THROW(ZoomScene(), std::string);
+  EXPECT_EQ(VirtualScreen, nullptr);
+  for (int y = 125; y < 200; ++y) {
+    for (int x = 180; x < 320; ++x) ASSERT_EQ(Window()[y * 320 + x], Nine(x - 180, y - 125)) << x << "," << y;
+    // Column 1 is left over from the first copy at x = 1.
+    ASSERT_EQ(Window()[y * 320 + 1], Nine(0, y - 125));
+  }
+  // The pictures of the first scenes are released (they were empty here).
+  for (int slot = 1; slot <= 6; ++slot) EXPECT_EQ(Pictures[slot].Pixels, nullptr);
+}
+}  // namespace
+}  // namespace scene_test
