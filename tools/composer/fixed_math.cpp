@@ -65,6 +65,21 @@ double Exp2(double x) {
 
 double Exp(double x) { return Exp2(x / kLn2); }
 
+double Log2(double x) {
+  int exponent = 0;
+  const double mantissa = std::frexp(x, &exponent);  // 0.5 .. 1, exact
+  // ln(m) = 2 atanh(z), z = (m - 1) / (m + 1), |z| <= 1/3.
+  const double z = (mantissa - 1.0) / (mantissa + 1.0);
+  const double z2 = z * z;
+  double power = z;
+  double sum = 0;
+  for (int n = 0; n < 24; ++n) {
+    sum += power / (2 * n + 1);
+    power *= z2;
+  }
+  return exponent + 2.0 * sum / kLn2;
+}
+
 double TanOfHalfTurns(double x) {
   // tan(pi x) = sin(pi x) / cos(pi x) = sin(2 pi (x/2)) / sin(2 pi (x/2 + 1/4)).
   return SineOfTurns(x / 2.0) / SineOfTurns(x / 2.0 + 0.25);

@@ -14,6 +14,8 @@ double SineOfTurns(double turns);
 double Exp(double x);
 // 2^x.
 double Exp2(double x);
+// log2(x) for x > 0.
+double Log2(double x);
 // tan(pi * x) for 0 <= x < 0.5.
 double TanOfHalfTurns(double x);
 // Rounds half away from zero.
