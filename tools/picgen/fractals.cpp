@@ -75,7 +75,7 @@ std::vector<Picture> MakeFractalPictures() {
   // so it stays readable however the zooms squeeze it.
   auto julia_colour = [&](double mu) {
     if (mu < 0) return pal.Get(0);
-    const double g = Clamp01(Log(mu + 1) / Log(120.0));
+    const double g = Pow(Clamp01(Log(mu + 1) / Log(120.0)), 1.9);
     return pal.Get(kJuliaFirst + static_cast<int>(g * (kJuliaLast - kJuliaFirst)));
   };
   EntrySet julia_set;

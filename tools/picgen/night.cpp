@@ -60,8 +60,8 @@ std::vector<Building> Skyline() {
 }
 
 // Deck height of the bridge at x (towers at 72 and 248).
-constexpr int kDeck = 112;
-constexpr int kTowerA = 72, kTowerB = 248, kTowerTop = 60;
+constexpr int kDeck = 96;
+constexpr int kTowerA = 72, kTowerB = 248, kTowerTop = 46;
 
 double CableY(double x) {
   // Sags between the towers, falls to the deck outside them.
@@ -86,9 +86,9 @@ Palette6 NightPalette() {
   // The running light: a bright head at 196 with its tail below, the rest dim.
   for (int j = 0; j < kLampCount; ++j) {
     const int from_head = 4 - j;  // the head at j = 4, its tail at j < 4
-    Rgb c = Dac(22, 10, 3);
-    if (from_head >= 0) c = MixRgb(Dac(63, 63, 52), Dac(30, 15, 4), from_head / 4.0);
-    if (j == 5) c = Dac(40, 22, 6);
+    Rgb c = Dac(38, 22, 6);
+    if (from_head >= 0) c = MixRgb(Dac(63, 63, 56), Dac(44, 28, 8), from_head / 4.0);
+    if (j == 5) c = Dac(54, 40, 14);
     pal.Set(kLampFirst + j, c);
   }
   pal.Ramp(kPlanetFirst, kPlanetLast, {Dac(1, 3, 8), Dac(6, 18, 26), Dac(16, 38, 42), Dac(40, 58, 54), Dac(60, 63, 58)});
@@ -114,7 +114,7 @@ std::vector<Picture> MakeNightPictures() {
   }
 
   // The ringed planet, lit from the left, its ring in front below the equator.
-  const double pcx = 262, pcy = 30, pr = 19;
+  const double pcx = 262, pcy = 17, pr = 15;
   const double tilt = 0.32;
   auto ring_at = [&](double x, double y, bool front) {
     const double dx = x - pcx, dy = y - pcy;
@@ -125,7 +125,7 @@ std::vector<Picture> MakeNightPictures() {
     const double band = Fract(d / 3.1);
     return (band < 0.2) ? -1 : kRingFirst + static_cast<int>(Clamp01((d - pr * 1.35) / (pr * 0.75)) * 3.99);
   };
-  for (int y = 0; y < 70; ++y) {
+  for (int y = 0; y < 50; ++y) {
     for (int x = 200; x < kWidth; ++x) {
       const double xs = x + 0.5, ys = y + 0.5;
       const int back = ring_at(xs, ys, false);
@@ -189,10 +189,10 @@ std::vector<Picture> MakeNightPictures() {
     if (cy >= 0 && cy < kDeck) px.at(x, cy) = kDarkFirst + 5;
     if (x >= kTowerA && x <= kTowerB && (x - kTowerA) % 6 == 3)
       for (int y = cy + 1; y < kDeck; ++y) px.at(x, y) = kDarkFirst + 3;  // hangers
-    for (int y = kDeck; y <= kDeck + 2; ++y) px.at(x, y) = static_cast<uint8_t>(y == kDeck ? kDarkFirst + 6 : kDarkFirst);
+    for (int y = kDeck; y <= kDeck + 3; ++y) px.at(x, y) = static_cast<uint8_t>(y == kDeck ? kDarkFirst + 7 : kDarkFirst);
   }
   for (int tower : {kTowerA, kTowerB}) {
-    for (int y = kTowerTop - 4; y <= kDeck + 8; ++y) {
+    for (int y = kTowerTop - 4; y <= kHorizon + 1; ++y) {
       for (int x = tower - 2; x <= tower + 2; ++x) px.at(x, y) = x == tower - 2 ? kDarkFirst + 4 : kDarkFirst + 1;
     }
     for (int x = tower - 3; x <= tower + 3; ++x) px.at(x, kTowerTop + 8) = kDarkFirst + 5;
@@ -201,23 +201,22 @@ std::vector<Picture> MakeNightPictures() {
   for (int i = 0; i < kLampCount; ++i) {
     const int x = 4 + i * 10;
     const uint8_t lamp = static_cast<uint8_t>(kLampFirst + i);
-    px.at(x, kDeck - 1) = lamp;
-    px.at(x + 1, kDeck - 1) = lamp;
-    for (int y = kDeck + 4; y < kHeight; y += 2) {
+    for (int y = kDeck - 2; y < kDeck; ++y) px.at(x, y) = px.at(x + 1, y) = lamp;
+    for (int y = kHorizon + 2; y < kHeight; y += 2) {
       const int drift = static_cast<int>(std::floor(1.2 * Sin(y * 1.3 + i)));
-      if ((y / 2 + i) % 3 != 0 && Bayer8(x, y) < 1.0 - (y - kDeck) / 44.0) px.at(x + drift, y) = lamp;
+      if ((y / 2 + i) % 3 != 0 && Bayer8(x, y) < 1.0 - (y - kHorizon) / 40.0) px.at(x + drift, y) = lamp;
     }
   }
 
   // Picture 6: the moon rising behind a tree on a hill, over the water.
   Picture moon{"06.png", IndexImage(320, 120), pal};
   IndexImage& mp = moon.pixels;
-  const double mcx = 196, mcy = 46, mr = 29;
+  const double mcx = 186, mcy = 46, mr = 33;
   constexpr int kShore = 94;
   for (int y = 0; y < kShore; ++y) {
     for (int x = 0; x < 320; ++x) {
       const double d = std::sqrt((x + 0.5 - mcx) * (x + 0.5 - mcx) + (y + 0.5 - mcy) * (y + 0.5 - mcy));
-      const double halo = d < mr ? 1.0 : 0.62 * Exp(-(d - mr) / 10.0);
+      const double halo = d < mr ? 1.0 : 0.7 * Exp(-(d - mr) / 9.0) - 0.03;
       mp.at(x, y) = halo > Bayer8(x, y) ? kMoonEntry : 0;
     }
   }
@@ -236,15 +235,19 @@ std::vector<Picture> MakeNightPictures() {
   }
   // The hill and the tree, in black against the moon and its halo.
   for (int x = 0; x < 320; ++x) {
-    const double h = 14 * Exp(-((x - 250) / 46.0) * ((x - 250) / 46.0)) + 3 * Exp(-((x - 60) / 60.0) * ((x - 60) / 60.0));
-    for (int y = static_cast<int>(kShore - h); y <= kShore + 1; ++y) mp.at(x, y) = 0;
+    const double h = 17 * Exp(-((x - 222) / 38.0) * ((x - 222) / 38.0)) + 4 * Exp(-((x - 60) / 70.0) * ((x - 60) / 70.0));
+    const int top = static_cast<int>(kShore - h);
+    for (int y = top; y <= kShore + 1; ++y) mp.at(x, y) = 0;
+    // Moonlight catches the crest of the hill, fading away from the moon.
+    const double from_moon = std::fabs(x - mcx);
+    if (from_moon < 140 && (from_moon < 60 || Bayer8(x, top) < (140 - from_moon) / 80)) mp.at(x, top) = kMoonEntry;
   }
   struct Branch {
     double x, y, angle, length, width;
     int depth;
   };
   Random twigs(2024);
-  std::vector<Branch> todo = {{246, 84, -1.72, 17, 3.2, 0}};
+  std::vector<Branch> todo = {{216, 82, -1.84, 22, 4.8, 0}};
   while (!todo.empty()) {
     const Branch b = todo.back();
     todo.pop_back();

@@ -108,8 +108,8 @@ struct BlinkSpark {
   double x, y;
 };
 constexpr BlinkSpark kBlinkSparks[] = {{22, 13}, {299, 12}, {64, 104}, {184, 106}, {120, 190}};
-// Zone rims: entry 20 inside 7.4 px, 21 inside 5, 22 inside 3.2, 23 (the core) inside 1.6.
-constexpr double kZoneRadii[4] = {7.4, 5.0, 3.2, 1.6};  // entry 20 + index
+// Zone rims: entry 20 inside 6.2 px, 21 inside 4.3, 22 inside 2.8, 23 (the core) inside 1.4.
+constexpr double kZoneRadii[4] = {6.2, 4.3, 2.8, 1.4};  // entry 20 + index
 
 void DrawBackground(RgbImage& image) {
   for (int y = 0; y < image.height; ++y) {
@@ -149,7 +149,7 @@ void DrawStars(RgbImage& image) {
 
 void DrawSwarm(RgbImage& image) {
   Random random(4242);
-  for (int i = 0; i < 900; ++i) {
+  for (int i = 0; i < 1500; ++i) {
     const double u = random.Next() * kSwarmSegments;
     const int segment = static_cast<int>(u);
     const Point p = CatmullRom(&kSwarmPath[segment], u - segment);
@@ -158,14 +158,14 @@ void DrawSwarm(RgbImage& image) {
     const double spread = 4.0 + 10.0 * (middle > 0 ? middle : 0);
     const double x = p.x + random.Normal() * spread, y = p.y + random.Normal() * spread * 0.7;
     const double heat = random.Next();
-    const double level = 0.25 + 0.75 * heat * heat;
+    const double level = 0.35 + 0.9 * heat * heat;
     const Rgb core = MixRgb(Dac(60, 26, 4), Dac(63, 60, 40), heat);
     AddGlow(image, x, y, 0.42, core * level);
-    AddGlow(image, x, y, 1.6, Dac(30, 9, 4) * (level * 0.22));
+    AddGlow(image, x, y, 1.8, Dac(34, 10, 4) * (level * 0.25));
   }
   for (const BlinkSpark& s : kBlinkSparks) {
-    AddGlow(image, s.x, s.y, 5.0, Dac(40, 12, 4) * 0.55);
-    AddGlint(image, s.x, s.y, 15, Dac(63, 44, 16) * 0.7);
+    AddGlow(image, s.x, s.y, 6.0, Dac(40, 12, 4) * 0.6);
+    AddGlint(image, s.x, s.y, 22, Dac(63, 48, 20) * 1.1);
   }
 }
 
@@ -174,17 +174,18 @@ void DrawLogo(RgbImage& image, const Fonts& fonts) {
   const std::string text = "ZWERMVONK";
   const double tracking = 1.0;
   const double target_width = 292;
-  const int size = static_cast<int>(100 * target_width / fonts.sans_bold.Measure(text, 100, tracking));
-  const double width = fonts.sans_bold.Measure(text, size, tracking);
+  const Font& font = fonts.sans_condensed_bold;
+  const int size = static_cast<int>(100 * target_width / font.Measure(text, 100, tracking));
+  const double width = font.Measure(text, size, tracking);
   const double cap = size * 0.729;
-  const double top = 27;
+  const double top = 22;
   const double left = (kWidth - width) / 2 - 3;
   Mask face(image.width, image.height);
-  fonts.sans_bold.Draw(face, text, size * kSs, left * kSs, (top + cap) * kSs, tracking * kSs);
+  font.Draw(face, text, size * kSs, left * kSs, (top + cap) * kSs, tracking * kSs);
 
   // Extrusion: the face pushed back along (0.5, 0.9) per step; each pixel
   // keeps the nearest step that covers it.
-  constexpr int kDepth = 30;
+  constexpr int kDepth = 36;
   Grid<int> depth(image.width, image.height, 0);
   for (int d = kDepth; d >= 1; --d) {
     const int dx = static_cast<int>(std::floor(d * 0.45 + 0.5)), dy = static_cast<int>(std::floor(d * 0.9 + 0.5));
@@ -205,7 +206,7 @@ void DrawLogo(RgbImage& image, const Fonts& fonts) {
       if (depth.at(x, y) > 0) {
         const double t = (depth.at(x, y) - 1.0) / (kDepth - 1);
         // Brighter where the body turns towards the light, darker far back.
-        Rgb side = MixRgb(Dac(34, 26, 54), Dac(4, 2, 14), Pow(t, 0.7));
+        Rgb side = MixRgb(Dac(44, 36, 62), Dac(5, 3, 16), Pow(t, 0.6));
         const double y1 = (y + 0.5) / kSs;
         side = side * (0.8 + 0.35 * Clamp01((y1 - top) / (cap + 8)));
         c = side;
@@ -294,7 +295,7 @@ void DrawSignature(RgbImage& image, const Fonts& fonts) {
 // The quill: a feather on a curved shaft, its nib at the end of the swash.
 void DrawQuill(RgbImage& image) {
   // Shaft as a quadratic curve in picture pixels, nib first.
-  const Point q0{233.5, 175.0}, q1{258, 110}, q2{314, 68};
+  const Point q0{233.5, 175.0}, q1{256, 114}, q2{306, 74};
   constexpr int kSamples = 600;
   Point curve[kSamples + 1];
   for (int i = 0; i <= kSamples; ++i) {
@@ -349,17 +350,19 @@ void DrawQuill(RgbImage& image) {
         const double profile = Pow(Sin(kPi * Clamp01(u * 0.96 + 0.02)), 0.55) * (1.0 - 0.35 * u);
         const double reach = side > 0 ? 15.5 * profile : 10.0 * profile;
         // Barbs sweep towards the tip; a few splits break the vane's edge.
-        const double barb = Fract((along - std::fabs(side) * 1.15) / 1.7);
+        const double barb = Fract((along - std::fabs(side) * 1.15) / 2.6);
         const double split = Fract((along - std::fabs(side) * 1.6) / 23.0 + (side > 0 ? 0.3 : 0.0));
         const double edge = reach * (1.0 - 0.16 * SmoothStep(0.82, 1.0, split));
+        // Splits: narrow gaps between barbs from the edge half-way to the shaft.
+        const bool gap = split > 0.93 && std::fabs(side) > reach * 0.45;
         if (dist < 0.7) {
           cover = 1;
           colour = Dac(63, 62, 56);
-        } else if (std::fabs(side) < edge) {
+        } else if (std::fabs(side) < edge && dist < edge + 0.5 && !gap) {  // dist: nothing past the tip
           cover = Clamp01((edge - std::fabs(side)) * 2.0);
           const double across = std::fabs(side) / (reach + 0.01);
           double level = side > 0 ? 0.9 - 0.35 * across : 0.58 - 0.25 * across;
-          level *= 0.82 + 0.18 * Sin(barb * 2 * kPi);
+          level *= 0.74 + 0.26 * Sin(barb * 2 * kPi);
           level *= 0.8 + 0.2 * SmoothStep(0.0, 0.3, u);
           colour = MixRgb(Dac(8, 9, 18), Dac(63, 62, 57), Clamp01(level));
         }
