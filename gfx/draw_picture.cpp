@@ -46,19 +46,29 @@ void DrawScaled(Target target, uint8_t slot, uint16_t cx, uint16_t cy, uint16_t 
   const uint64_t column_rounding = (half_width + 1) / 2;
   const int64_t limit = target == Target::kVisibleScreen ? kVideoWindowBytes : kScreenBytes;
 
+  // The column choice is the same for every row: computed once per draw.
+  std::vector<uint32_t> columns(scaled_width);
+  for (uint64_t x = 0; x < scaled_width; ++x) {
+    columns[x] = static_cast<uint32_t>((x * half_source_width + column_rounding) / half_width);
+  }
+  const uint64_t block_bytes = width * height + kPictureSlackBytes;
   std::vector<uint8_t> row(scaled_width);
   for (uint64_t y = 0; y < scaled_height; ++y) {
     const int64_t destination = start + static_cast<int64_t>(y) * kScreenPitch;
-    // Only the columns that land inside the target are worth computing.
+    // Only the columns that land inside the target are worth filling.
     const int64_t first = std::max<int64_t>(0, -destination);
     const int64_t last = std::min<int64_t>(static_cast<int64_t>(scaled_width), limit - destination);
     if (first >= last) continue;
     const uint64_t source_row = (y * height + half_height) / scaled_height;
     const uint64_t row_start = source_row * width;
-    for (int64_t x = first; x < last; ++x) {
-      const uint64_t column = (static_cast<uint64_t>(x) * half_source_width + column_rounding) / half_width;
-      const uint64_t index = row_start + column;
-      row[x] = index < UINT32_MAX ? picture.PixelAt(static_cast<uint32_t>(index)) : 0;
+    if (picture.Pixels != nullptr && row_start + columns[last - 1] < block_bytes) {
+      for (int64_t x = first; x < last; ++x) row[x] = picture.Pixels[row_start + columns[x]];
+    } else {
+      // Past the block every byte reads as 0.
+      for (int64_t x = first; x < last; ++x) {
+        const uint64_t index = row_start + columns[x];
+        row[x] = index < block_bytes ? picture.PixelAt(static_cast<uint32_t>(index)) : 0;
+      }
     }
     WriteRun(target, destination + first, row.data() + first, last - first);
   }
