@@ -60,7 +60,7 @@ std::string WriteTempFile(const std::string& name, const std::vector<uint8_t>& b
   const std::string path = std::string(directory) + "/" + name;
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) throw std::runtime_error("cannot write " + path);
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
+  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
   std::fclose(file);
   return directory;
 }
