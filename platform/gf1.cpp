@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/machine.h"
 
@@ -32,6 +37,19 @@ uint16_t AsWord(uint8_t byte) { return static_cast<uint16_t>(byte << 8); }
 // A control write sets the pending flag only together with the interrupt enable; any other write clears it.
 bool SetsPending(uint8_t value) {
   return (value & (kControlIrqPending | kControlIrqEnable)) == (kControlIrqPending | kControlIrqEnable);
+}
+
+// Clamps the voice sum to 16 bits.
+void SaturateToInt16(const int32_t* mix, int16_t* out, uint32_t count) {
+  uint32_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 8 <= count; i += 8) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mix + i));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mix + i + 4));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(low, high));
+  }
+#endif
+  for (; i < count; ++i) out[i] = static_cast<int16_t>(std::clamp(mix[i], -32768, 32767));
 }
 
 }  // namespace
@@ -363,14 +381,11 @@ void Gf1::MixFrames(uint64_t count) {
     const size_t first = output_.size();
     output_.resize(first + 2 * block);
     if (running) {
-      std::fill_n(mix_.begin(), 2 * block, 0);
-      for (uint32_t v = 0; v < state_.active_voices; ++v) {
-        RenderVoice(state_.voices[v], dram_.data(), block, mix_.data());
-      }
+      int32_t* mix = mix_.data();
+      std::fill_n(mix, 2 * block, 0);
+      for (uint32_t v = 0; v < state_.active_voices; ++v) RenderVoice(state_.voices[v], dram_.data(), block, mix);
       if (audible) {
-        for (uint32_t i = 0; i < 2 * block; ++i) {
-          output_[first + i] = static_cast<int16_t>(std::clamp(mix_[i], -32768, 32767));
-        }
+        SaturateToInt16(mix, output_.data() + first, 2 * block);
       }
     }
     count -= block;
@@ -378,8 +393,13 @@ void Gf1::MixFrames(uint64_t count) {
 }
 
 size_t Gf1::TakeOutput(std::vector<int16_t>& interleaved_stereo) {
-  interleaved_stereo.insert(interleaved_stereo.end(), output_.begin(), output_.end());
   const size_t frames = output_.size() / 2;
+  if (interleaved_stereo.empty()) {
+    // Hand the buffer over and keep the caller's storage for the next frames.
+    std::swap(interleaved_stereo, output_);
+  } else {
+    interleaved_stereo.insert(interleaved_stereo.end(), output_.begin(), output_.end());
+  }
   output_.clear();
   return frames;
 }

@@ -1,6 +1,11 @@
 #include "platform/gf1_voice.h"
 
 #include <algorithm>
+#include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/gf1_laws.h"
 
@@ -8,13 +13,11 @@ namespace platform {
 namespace {
 
 constexpr uint32_t kForever = UINT32_MAX;
-// Sample bytes are scaled by 256 to 16 bits; with 9 interpolation fraction bits a
-// sample arrives as s16 x 2, and a gain in 2^-24 units brings 25 more bits.
-constexpr uint32_t kMixShift = kVolumeGainShift + 1;
-constexpr int64_t kMixRounding = int64_t{1} << (kMixShift - 1);
 constexpr uint8_t kRampStepMask = 0x3F;
 // Ramp limits are volume-register bits 15..8: index bits 11..4.
 constexpr uint32_t kRampLimitShift = 4 + kGf1VolumeFractionBits;
+constexpr int32_t kFractionMask = (1 << kGf1FractionBits) - 1;
+constexpr int32_t kOneSample = 1 << kGf1FractionBits;
 
 bool Runs(uint8_t control) { return (control & kControlHalted) == 0; }
 
@@ -22,17 +25,63 @@ bool RollsOver(const Gf1Voice& voice) {
   return (voice.ramp_control & kRampRollover) != 0 && (voice.voice_control & kControlLoop) == 0;
 }
 
+// A side's gain for the mixer. Interpolated samples arrive as 16-bit values x 2
+// (bytes x 512), so the gain in 2^-24 units is scaled by 2^-25; the result, 9
+// significant bits times a power of two, is exact in a float.
+constexpr float kMixGainScale = 1.0f / static_cast<float>(1u << (kVolumeGainShift + 1));
+float MixGain(int32_t volume_index) { return static_cast<float>(VolumeGain(volume_index)) * kMixGainScale; }
+
+// Rounds to the nearest integer, ties to even: the same instruction as the vector path.
+int32_t RoundToInt(float value) {
+#if defined(__SSE2__)
+  return _mm_cvtss_si32(_mm_set_ss(value));
+#else
+  return static_cast<int32_t>(std::nearbyint(value));
+#endif
+}
+
 // The tight loop: count frames of one voice at a constant gain, no boundary inside.
-void MixRun(const int8_t* memory, uint32_t position, int32_t step, uint32_t count, int64_t gain_left,
-            int64_t gain_right, int32_t* mix) {
-  for (uint32_t i = 0; i < count; ++i) {
+// Each side adds round(sample x gain), the product taken in single precision.
+void MixRun(const int8_t* memory, uint32_t position, int32_t step, uint32_t count, float gain_left,
+            float gain_right, int32_t* mix) {
+  uint32_t i = 0;
+#if defined(__SSE2__)
+  // Four frames at a time: the sample bytes are fetched one by one, the rest is vector work.
+  const __m128 gains = _mm_setr_ps(gain_left, gain_right, gain_left, gain_right);
+  const __m128i fraction_mask = _mm_set1_epi32(kFractionMask);
+  const __m128i one_sample = _mm_set1_epi32(kOneSample);
+  const uint32_t step_bits = static_cast<uint32_t>(step);
+  for (; i + 4 <= count; i += 4) {
+    const uint32_t p0 = position;
+    const uint32_t p1 = p0 + step_bits;
+    const uint32_t p2 = p1 + step_bits;
+    const uint32_t p3 = p2 + step_bits;
+    position = p3 + step_bits;
+    const uint32_t a0 = p0 >> kGf1FractionBits, a1 = p1 >> kGf1FractionBits;
+    const uint32_t a2 = p2 >> kGf1FractionBits, a3 = p3 >> kGf1FractionBits;
+    // Per frame the pair (byte here, next byte) against the weights (512 - fraction, fraction).
+    const __m128i bytes = _mm_setr_epi16(memory[a0], memory[a0 + 1], memory[a1], memory[a1 + 1], memory[a2],
+                                         memory[a2 + 1], memory[a3], memory[a3 + 1]);
+    const __m128i fractions = _mm_and_si128(
+        _mm_setr_epi32(static_cast<int32_t>(p0), static_cast<int32_t>(p1), static_cast<int32_t>(p2),
+                       static_cast<int32_t>(p3)),
+        fraction_mask);
+    const __m128i weights = _mm_or_si128(_mm_sub_epi32(one_sample, fractions), _mm_slli_epi32(fractions, 16));
+    const __m128 samples = _mm_cvtepi32_ps(_mm_madd_epi16(bytes, weights));
+    const __m128 first = _mm_mul_ps(_mm_unpacklo_ps(samples, samples), gains);
+    const __m128 second = _mm_mul_ps(_mm_unpackhi_ps(samples, samples), gains);
+    __m128i* out = reinterpret_cast<__m128i*>(mix + 2 * i);
+    _mm_storeu_si128(out, _mm_add_epi32(_mm_loadu_si128(out), _mm_cvtps_epi32(first)));
+    _mm_storeu_si128(out + 1, _mm_add_epi32(_mm_loadu_si128(out + 1), _mm_cvtps_epi32(second)));
+  }
+#endif
+  for (; i < count; ++i) {
     const uint32_t address = position >> kGf1FractionBits;
-    const int32_t fraction = static_cast<int32_t>(position & ((1u << kGf1FractionBits) - 1));
-    const int32_t here = memory[address];
-    const int32_t next = memory[address + 1];
-    const int64_t sample = (here << kGf1FractionBits) + (next - here) * fraction;
-    mix[2 * i] += static_cast<int32_t>((sample * gain_left + kMixRounding) >> kMixShift);
-    mix[2 * i + 1] += static_cast<int32_t>((sample * gain_right + kMixRounding) >> kMixShift);
+    const int32_t fraction = static_cast<int32_t>(position) & kFractionMask;
+    const float sample =
+        static_cast<float>(memory[address] * (kOneSample - fraction) + memory[address + 1] * fraction);
+    mix[2 * i] += RoundToInt(sample * gain_left);
+    mix[2 * i + 1] += RoundToInt(sample * gain_right);
     position += static_cast<uint32_t>(step);
   }
 }
@@ -156,9 +205,11 @@ void RenderVoice(Gf1Voice& voice, const int8_t* memory, uint32_t frames, int32_t
 
     const int32_t volume_index = voice.volume >> kGf1VolumeFractionBits;
     const PanOffsets pan = PanAttenuation(voice.pan);
-    const uint32_t gain_left = VolumeGain(volume_index - pan.left);
-    const uint32_t gain_right = VolumeGain(volume_index - pan.right);
-    if ((gain_left | gain_right) != 0) MixRun(memory, voice.position, step, run, gain_left, gain_right, mix);
+    const int32_t left_index = volume_index - pan.left;
+    const int32_t right_index = volume_index - pan.right;
+    if (left_index > 0 || right_index > 0) {
+      MixRun(memory, voice.position, step, run, MixGain(left_index), MixGain(right_index), mix);
+    }
 
     const int64_t last = voice.position + int64_t{step} * (run - 1);
     if (run == to_boundary) {
