@@ -52,7 +52,8 @@ std::vector<Building> Skyline() {
     const int width = 6 + static_cast<int>(random.Next() * 14);
     // Taller towers in the middle of the city.
     const double centre = 1.0 - std::fabs((x - 150) / 170.0);
-    const int height = 6 + static_cast<int>(random.Next() * 16 + centre * centre * random.Next() * 34);
+    const double base = random.Next() * 16;
+    const int height = 6 + static_cast<int>(base + centre * centre * random.Next() * 34);
     buildings.push_back({x, x + width - 1, kHorizon - height, random.Next() < 0.25});
     x += width + (random.Next() < 0.3 ? 1 : 0);
   }
@@ -109,7 +110,9 @@ std::vector<Picture> MakeNightPictures() {
     for (int x = 0; x < kWidth; ++x) px.at(x, y) = CycleEntry(SkyPhase(x, y));
   Random stars(31337);
   for (int i = 0; i < 70; ++i) {
-    const int x = static_cast<int>(stars.Next() * kWidth), y = static_cast<int>(stars.Next() * stars.Next() * 70);
+    const int x = static_cast<int>(stars.Next() * kWidth);
+    const double high = stars.Next();
+    const int y = static_cast<int>(high * stars.Next() * 70);
     px.at(x, y) = static_cast<uint8_t>(kStarFirst + static_cast<int>(stars.Next() * 6));
   }
 
@@ -221,7 +224,10 @@ std::vector<Picture> MakeNightPictures() {
     }
   }
   Random sky(64);
-  for (int i = 0; i < 40; ++i) mp.at(static_cast<int>(sky.Next() * 320), static_cast<int>(sky.Next() * 80)) = kMoonEntry;
+  for (int i = 0; i < 40; ++i) {
+    const int x = static_cast<int>(sky.Next() * 320);
+    mp.at(x, static_cast<int>(sky.Next() * 80)) = kMoonEntry;
+  }
   // Moonlight on the water: a broken column of dashes that widens towards us.
   for (int y = kShore + 2; y < 120; ++y) {
     const int depth = y - kShore;

@@ -19,7 +19,8 @@ inline uint32_t Hash(uint32_t a, uint32_t b = 0, uint32_t c = 0) {
   return h;
 }
 
-// Sequence of uniform numbers in [0, 1).
+// Sequence of uniform numbers in [0, 1). Call Next() at most once per
+// expression, since C++ leaves the order of calls within one unspecified.
 class Random {
  public:
   explicit Random(uint32_t seed) : state_(seed) {}
@@ -28,7 +29,15 @@ class Random {
     return (state_ >> 8) / 16777216.0;
   }
   // Roughly normal, mean 0 and deviation 1 (sum of four uniforms).
-  double Normal() { return (Next() + Next() + Next() + Next() - 2.0) * 1.7320508; }
+  // The draws are sequenced one by one: the order of calls inside one
+  // expression is up to the compiler.
+  double Normal() {
+    double sum = Next();
+    sum += Next();
+    sum += Next();
+    sum += Next();
+    return (sum - 2.0) * 1.7320508;
+  }
 
  private:
   uint32_t state_;

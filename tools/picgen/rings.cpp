@@ -17,17 +17,17 @@ Picture MakeRings() {
   pal.CyclicRamp(1, 47,
                  {Dac(10, 26, 63), Dac(0, 54, 63), Dac(8, 63, 36), Dac(52, 63, 8), Dac(63, 38, 0), Dac(63, 8, 30),
                   Dac(54, 6, 63), Dac(28, 12, 63)});
-  // The tunnel's own geometry at a quarter of its size: ring i at depth i has
+  // The tunnel's own geometry at a quarter of its size, every second ring: ring i at depth i has
   // radius 240 - 240 sin(n / 240 x 90 degrees) with n = 5i + 6.
   for (int y = 0; y < 50; ++y) {
     for (int x = 0; x < 80; ++x) {
       picture.pixels.at(x, y) = 0;
-      for (int i = 46; i >= 0; --i) {
+      for (int i = 46; i >= 0; i -= 2) {
         const int n = 5 * i + 6;
         const double radius = (240.0 - 240.0 * Sin(n / 240.0 * kPi / 2)) / 4.0;
         const double cx = 40 + 10 * Sin(i * 0.15), cy = 25 + 6 * Sin(i * 0.11);
         const double d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
-        if (std::fabs(d - radius) < 0.6) {
+        if (std::fabs(d - radius) < 0.5) {
           picture.pixels.at(x, y) = static_cast<uint8_t>(i + 1);
           break;
         }

@@ -90,7 +90,7 @@ TEST(ZwermgfxCommands, TruecolourIsReducedTo256Colours) {
       p[0] = static_cast<uint8_t>(x * 4), p[1] = static_cast<uint8_t>(y * 4), p[2] = static_cast<uint8_t>(255 - x * 2);
     }
   }
-  ASSERT_TRUE(WriteRgbPng(dir / "rgb.png", kSize, kSize, rgb));
+  ASSERT_TRUE(WriteDirectPng(dir / "rgb.png", kSize, kSize, rgb));
   const CommandRun pack = Zwermgfx({"pack", dir / "lib.gfx", dir / "rgb.png"});
   ASSERT_EQ(pack.code, kExitOk) << pack.err;
   std::vector<GfxRecord> records;
@@ -103,6 +103,31 @@ TEST(ZwermgfxCommands, TruecolourIsReducedTo256Colours) {
     for (int c = 0; c < 3; ++c) error += std::abs(DacTo8Bit(record.palette[3 * record.pixels[i] + c]) - rgb[3 * i + c]);
   }
   EXPECT_LT(error / (record.pixels.size() * 3), 8.0);
+}
+
+TEST(ZwermgfxCommands, GreyAndAlphaPicturesAreReadAsColour) {
+  ScratchDir dir;
+  struct Case {
+    uint32_t format;
+    int channels;
+  };
+  for (const Case c : {Case{PNG_FORMAT_GRAY, 1}, Case{PNG_FORMAT_GA, 2}, Case{PNG_FORMAT_RGBA, 4}}) {
+    std::vector<uint8_t> bytes(16 * 8 * c.channels);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>((i / c.channels) * 2);
+    // Alpha is ignored: a pixel keeps its colour whatever its transparency.
+    if (c.channels % 2 == 0)
+      for (size_t i = c.channels - 1; i < bytes.size(); i += c.channels) bytes[i] = static_cast<uint8_t>(i % 7 * 30);
+    ASSERT_TRUE(WriteDirectPng(dir / "p.png", 16, 8, bytes, c.format));
+    const CommandRun pack = Zwermgfx({"pack", dir / "lib.gfx", dir / "p.png"});
+    ASSERT_EQ(pack.code, kExitOk) << pack.err;
+    std::vector<GfxRecord> records;
+    ASSERT_TRUE(ReadLibraryFile(dir / "lib.gfx", records).ok());
+    for (size_t p = 0; p < 128; ++p) {
+      const int grey = static_cast<int>(p * 2);
+      const uint8_t* colour = &records[0].palette[3 * records[0].pixels[p]];
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(DacTo8Bit(colour[k]), grey, 8) << p;
+    }
+  }
 }
 
 TEST(ZwermgfxCommands, ListShowsSizesBlocksAndUsedEntries) {

@@ -42,13 +42,15 @@ inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& byte
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// A truecolour PNG (8-bit RGB) from 3 bytes per pixel.
-inline bool WriteRgbPng(const std::string& path, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb) {
+// A PNG that is not indexed, in one of libpng's simplified formats
+// (PNG_FORMAT_RGB, _RGBA, _GRAY, _GA), from the matching bytes per pixel.
+inline bool WriteDirectPng(const std::string& path, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb,
+                           uint32_t format = PNG_FORMAT_RGB) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = width;
   image.height = height;
-  image.format = PNG_FORMAT_RGB;
+  image.format = format;
   return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
 }
 
