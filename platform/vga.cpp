@@ -130,8 +130,9 @@ void Vga::SetMode(uint8_t mode) {
   }
 }
 
-void Vga::SetFrameSink(FrameSink sink) {
+void Vga::SetFrameSink(FrameSink sink, bool with_pixels) {
   sink_ = std::move(sink);
+  compose_pixels_ = with_pixels;
   if (sink_) {
     ScheduleFrom(LineAt(machine_.Now()) + 1);
   } else {
@@ -144,6 +145,7 @@ void Vga::ScheduleFrom(uint64_t line) {
   // Beam events: the first line of every row, and the start of the retrace.
   uint64_t in_frame = line % kLinesPerFrame;
   uint64_t base = line - in_frame;
+  if (!compose_pixels_ && in_frame < kDisplayedLinesPerFrame) in_frame = kDisplayedLinesPerFrame;
   if (in_frame < kDisplayedLinesPerFrame) {
     in_frame = (in_frame + kLinesPerRow - 1) / kLinesPerRow * kLinesPerRow;
   }

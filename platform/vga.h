@@ -65,8 +65,10 @@ class Vga : public IoDevice {
   // Raw 6-bit DAC entries: red, green, blue of entry n at 3n .. 3n + 2.
   const std::array<uint8_t, 768>& Dac() const { return dac_; }
 
-  // Attaching a sink turns on beam-order composition of frames.
-  void SetFrameSink(FrameSink sink);
+  // Attaching a sink turns on the retrace events; with_pixels also turns on
+  // the beam-order composition of each frame's pixels (a sink that only paces
+  // itself by the retrace does without, and its frames carry black pixels).
+  void SetFrameSink(FrameSink sink, bool with_pixels = true);
   bool Composing() const { return static_cast<bool>(sink_); }
 
   // The next beam event (a row to take, or the retrace), kNever when not composing.
@@ -105,6 +107,7 @@ class Vga : public IoDevice {
 
   // Beam composition.
   FrameSink sink_;
+  bool compose_pixels_ = false;
   Frame frame_;
   uint64_t next_event_line_ = 0;  // line of the next beam event
   Picoseconds next_event_ = kNever;

@@ -55,7 +55,9 @@ class Session {
     if (options_.max_seconds) {
       machine_.SetTimeLimit(static_cast<Picoseconds>(*options_.max_seconds * platform::kPicosecondsPerSecond));
     }
-    machine_.Video().SetFrameSink([this](const platform::Frame& frame) { OnFrame(frame); });
+    // Pixels are composed only for a recording; pacing needs the retrace alone.
+    machine_.Video().SetFrameSink([this](const platform::Frame& frame) { OnFrame(frame); },
+                                  !options_.frames_directory.empty());
     host_start_ = std::chrono::steady_clock::now();
 
     int code = 0;
