@@ -43,7 +43,7 @@ uint64_t Fnv1a(uint64_t hash, const void* data, size_t size) {
   return hash;
 }
 
-struct Run {
+struct DemoRun {
   int exit_code = -1;
   std::string console;
   std::vector<std::string> events;
@@ -54,8 +54,8 @@ struct Run {
 };
 
 // One run on a fresh machine inside this process, hashing every frame and all audio.
-Run RunInProcess() {
-  Run run;
+DemoRun RunInProcess() {
+  DemoRun run;
   platform::Machine machine;
   platform::MachineScope scope(machine);
   machine.Os().SetCurrentDirectory(kBinDir);
@@ -108,8 +108,8 @@ std::vector<Wait> WaitsIn(const std::vector<std::string>& lines) {
 }
 
 TEST(EndToEnd, TwoRunsGiveTheSameFramesAudioAndEvents) {
-  const Run first = RunInProcess();
-  const Run second = RunInProcess();
+  const DemoRun first = RunInProcess();
+  const DemoRun second = RunInProcess();
   ASSERT_EQ(first.exit_code, 0) << first.console;
   EXPECT_GT(first.frames, 9000u);  // about 140 s at 70 Hz
   EXPECT_GT(first.audio_frames, 140u * 44100u);
