@@ -53,6 +53,15 @@ class Machine {
       SpendAcrossEvents(cost);
     }
   }
+  // Repeats processor work of cost each as many whole times as end before the
+  // next event, and returns how many: for polling loops that cannot see a
+  // change until then.
+  uint64_t SpendQuietRepeats(Picoseconds each) {
+    if (each <= 0 || next_event_ == kNever || next_event_ - now_ <= each) return 0;
+    const uint64_t repeats = static_cast<uint64_t>((next_event_ - now_ - 1) / each);
+    now_ += static_cast<Picoseconds>(repeats) * each;
+    return repeats;
+  }
   // Waits until duration has passed on the clock, taking interrupts on the way.
   void Wait(Picoseconds duration);
 

@@ -35,6 +35,13 @@ void ChargePositionQuery() {
   machine.Spend(machine.Profile().position_query_cost);
 }
 
+uint64_t TimerInterruptsTaken() { return CurrentMachine().TimerInterruptsTaken(); }
+uint64_t SkipQuietPositionPolls(uint32_t queries, uint64_t interrupts_before) {
+  platform::Machine& machine = CurrentMachine();
+  if (machine.TimerInterruptsTaken() != interrupts_before) return 0;
+  return machine.SpendQuietRepeats(static_cast<platform::Picoseconds>(queries) * machine.Profile().position_query_cost);
+}
+
 void LogEvent(std::string_view fields) { CurrentMachine().LogEvent(fields); }
 
 uint16_t DosGetPsp() { return CurrentMachine().Os().ProgramSegmentPrefix(); }

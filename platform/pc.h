@@ -38,6 +38,15 @@ platform::InterruptHandler GetInterruptVector(uint8_t number);
 void SetInterruptVector(uint8_t number, platform::InterruptHandler handler);
 // The price of one song-position query (a few instructions in main memory).
 void ChargePositionQuery();
+// For polling loops on the song position, which only the timer interrupt
+// moves: TimerInterruptsTaken counts the interrupts taken so far (free).
+// When a poll of `queries` position queries saw no interrupt since
+// interrupts_before, every further poll would see the same and do the same
+// until the next event (an interrupt, a beam row, the time limit);
+// SkipQuietPositionPolls charges as many of those whole polls as end before
+// it and returns how many: the same virtual times as making them one by one.
+uint64_t TimerInterruptsTaken();
+uint64_t SkipQuietPositionPolls(uint32_t queries, uint64_t interrupts_before);
 
 // Adds a line of tab-separated fields to the program's event log (free of cost;
 // the log is for demo makers and tests, and nothing reads it back).

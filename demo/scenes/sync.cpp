@@ -16,20 +16,30 @@ constexpr uint8_t kUniformSourceEntry = 18;
 constexpr uint8_t kGradedSourceOffset = 4;
 constexpr uint8_t kFlashPicture = 1;
 
-// The position the last PositionReached read (the row only when it was read).
+// The position the last PositionReached read (the row only when it was read),
+// and how many queries it made.
 uint8_t seen_order = 0;
 uint8_t seen_row = 0;
+uint32_t last_test_queries = 0;
 }  // namespace
 
 bool PositionReached(uint8_t order, uint8_t row) {
+  last_test_queries = 1;
   seen_order = CurrentOrder();
   if (seen_order < order) return false;
+  last_test_queries = 2;
   seen_row = CurrentRow();
   return seen_row >= row;
 }
 
+// A failed poll that no interrupt disturbed would be repeated identically
+// until the timer interrupt moves the song on; those polls are charged in one
+// go instead of made one by one.
 void WaitForPosition(uint8_t order, uint8_t row) {
-  while (!PositionReached(order, row)) {
+  for (;;) {
+    const uint64_t interrupts = pc::TimerInterruptsTaken();
+    if (PositionReached(order, row)) break;
+    pc::SkipQuietPositionPolls(last_test_queries, interrupts);
   }
   LogPositionWait(order, row);
 }
@@ -57,14 +67,23 @@ void ToggleBeatFlash(uint8_t& flash_state) {
 }
 
 void BeatFlashUntil(uint8_t order, uint8_t row, uint8_t spacing, uint8_t& flash_state, uint8_t& on_beat) {
-  do {
+  for (;;) {
+    const uint64_t interrupts = pc::TimerInterruptsTaken();
+    bool painted = false;
     const uint8_t current_row = CurrentRow();
     if (current_row % spacing == 0) {
-      if (on_beat == 0) ToggleBeatFlash(flash_state);
+      if (on_beat == 0) {
+        ToggleBeatFlash(flash_state);
+        painted = true;
+      }
       on_beat = 1;
     } else {
       on_beat = 0;
     }
-  } while (!PositionReached(order, row));
+    if (PositionReached(order, row)) break;
+    // A pass that painted nothing and saw no interrupt is what every pass
+    // does until the song moves on: those are charged at once.
+    if (!painted) pc::SkipQuietPositionPolls(1 + last_test_queries, interrupts);
+  }
   LogPositionWait(order, row);
 }

@@ -1,9 +1,14 @@
 // The position test and wait, and the beat flash with its latch.
 #include "demo/scenes/sync.h"
 
+#include <tuple>
+
 #include "gfx/picture.h"
 #include "platform/pc.h"
+#include "player/engine/engine.h"
+#include "player/gus/gus.h"
 #include "player/player.h"
+#include "player/song.h"
 #include "scene_fixture.h"
 
 namespace scene_test {
@@ -127,6 +132,84 @@ TEST_F(SyncTest, SpacingTwoTogglesOnEveryEvenRowOfAPattern) {
   BeatFlashUntil(2, 63, 2, flash_state, on_beat);
   // Row 63 of order 1 is odd; rows 0, 2, ..., 62 of order 2 toggle.
   EXPECT_EQ(Toggles(), 32);
+}
+}  // namespace
+}  // namespace scene_test
+
+namespace scene_test {
+namespace {
+
+// The polling loops charge the polls that cannot see anything new in one go;
+// the timeline must be the one of polling them one by one.
+class PollingTimelineTest : public SceneTest {
+ protected:
+  PollingTimelineTest() { LoadSong(kFullScore); }
+
+  struct Run {
+    platform::Picoseconds end;
+    std::vector<platform::Picoseconds> dac_writes;
+    bool operator==(const Run&) const = default;
+  };
+  // A fresh machine playing the song from the start, running loop on it.
+  Run RunOnFreshMachine(const std::function<void()>& loop) {
+    platform::Machine machine;
+    platform::MachineScope scope(machine);
+    ResetSongData();
+    ResetGusDriver();
+    ResetPlayerInterface();
+    ResetEngine();
+    SetGusPort(0x220);
+    ResetGus();
+    machine.Os().SetCurrentDirectory(song_directory_);
+    LoadModule("song.mod", 0);
+    StartMusic();
+    std::vector<PortAccess> trace;
+    machine.Bus().SetTrace(&trace);
+    loop();
+    machine.Bus().SetTrace(nullptr);
+    Run run{machine.Now(), {}};
+    for (const PortAccess& a : trace) {
+      if (a.port == 0x3C8 || a.port == 0x3C9) run.dac_writes.push_back(a.time);
+    }
+    UnloadModule();
+    ResetEngine();
+    ResetSongData();
+    return run;
+  }
+};
+
+TEST_F(PollingTimelineTest, WaitForPositionReturnsWhenPollingOneByOneWould) {
+  const Run skipping = RunOnFreshMachine([] { WaitForPosition(2, 5); });
+  const Run one_by_one = RunOnFreshMachine([] {
+    while (!PositionReached(2, 5)) {
+    }
+  });
+  EXPECT_GT(skipping.end, 2 * platform::kPicosecondsPerSecond);
+  EXPECT_EQ(skipping, one_by_one);
+}
+
+TEST_F(PollingTimelineTest, BeatFlashPaintsWhenPollingOneByOneWould) {
+  for (int k = 0; k < 768; ++k) Pictures[1].Palette[k] = static_cast<uint8_t>(k % 64);
+  const Run skipping = RunOnFreshMachine([] {
+    uint8_t flash_state = 1, on_beat = 0;
+    BeatFlashUntil(1, 30, 2, flash_state, on_beat);
+    BeatFlashUntil(2, 63, 4, flash_state, on_beat);
+  });
+  const Run one_by_one = RunOnFreshMachine([] {
+    uint8_t flash_state = 1, on_beat = 0;
+    for (auto [order, row, spacing] : {std::tuple{1, 30, 2}, std::tuple{2, 63, 4}}) {
+      do {
+        if (CurrentRow() % spacing == 0) {
+          if (on_beat == 0) ToggleBeatFlash(flash_state);
+          on_beat = 1;
+        } else {
+          on_beat = 0;
+        }
+      } while (!PositionReached(static_cast<uint8_t>(order), static_cast<uint8_t>(row)));
+    }
+  });
+  EXPECT_GT(skipping.dac_writes.size(), 16u * 48);
+  EXPECT_EQ(skipping, one_by_one);
 }
 }  // namespace
 }  // namespace scene_test
