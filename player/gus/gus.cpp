@@ -96,9 +96,13 @@ void SilenceVoices() {
   for (int voice = ChannelCount - 1; voice >= 0; --voice) StopVoice(static_cast<uint8_t>(voice));
 }
 
+// Callable while the music plays: the timer interrupt selects voices too, so
+// it is kept out between the select and the write.
 void SetVoicePan(uint8_t voice, uint8_t pan) {
+  pc::DisableInterrupts();
   SelectVoice(voice);
   WriteRegister8(GusRegister::kPan, pan);
+  pc::EnableInterrupts();
 }
 
 void SetMixerControl(uint8_t value) { pc::PortWrite8(Port(kMixerControlPort), value); }

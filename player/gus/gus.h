@@ -77,7 +77,8 @@ inline uint16_t AddressLowPart(uint32_t address) { return static_cast<uint16_t>(
 void InitGus();
 // Stops voices ChannelCount - 1 down to 0 (their volume is left alone).
 void SilenceVoices();
-// Pan position 0 (left) .. 15 (right) of one voice.
+// Pan position 0 (left) .. 15 (right) of one voice; from the main flow only
+// (it leaves the interrupt flag set), also while the music plays.
 void SetVoicePan(uint8_t voice, uint8_t pan);
 // Writes the mixer control byte: bit 0 line input off, bit 1 line output off,
 // bit 2 microphone on.

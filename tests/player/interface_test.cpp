@@ -209,3 +209,28 @@ TEST_F(Interface, LoadModuleMemoryReadsNothingPastTheGivenSize) {
 
 }  // namespace
 }  // namespace player_test
+
+namespace player_test {
+namespace {
+
+TEST_F(Interface, SetVoicePanWhilePlayingReachesItsOwnVoice) {
+  TestModule m = PlayableModule();
+  m.empty_cells = false;  // notes on every channel, so the timer selects voices
+  WriteTempFileInto("busy.mod", m.Build());
+  LoadModule("busy.mod", 0);
+  StartMusic();
+  StartTrace();
+  const uint64_t first = machine().TimerInterruptsTaken();
+  while (machine().TimerInterruptsTaken() < first + 200) SetVoicePan(9, 15);
+  machine().Bus().SetTrace(nullptr);
+  int pan_writes = 0;
+  for (const RegisterWrite& w : DecodeCardTrace(trace()).writes) {
+    if (w.reg != 0x0C) continue;
+    ++pan_writes;
+    ASSERT_EQ(w.voice, 9) << "pan write " << pan_writes << " went to another voice";
+  }
+  EXPECT_GT(pan_writes, 1000);
+}
+
+}  // namespace
+}  // namespace player_test

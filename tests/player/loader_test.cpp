@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc.h"
 #include "player/gus/gus.h"
 #include "player/module_source.h"
 #include "tests/player/card_trace.h"
@@ -125,6 +126,24 @@ TEST_F(Loader, SamplesLieBackToBackWithTheirLastByteRepeated) {
   EXPECT_EQ(card().dram.at(200), SampleByte(0, 199));
   for (uint32_t j = 0; j < 100; ++j) ASSERT_EQ(card().dram.at(201 + j), SampleByte(1, j)) << j;
   EXPECT_EQ(card().dram.at(301), SampleByte(1, 99));
+}
+
+// Reads card memory back through the card's own ports.
+uint8_t ReadCardByte(uint32_t address) {
+  WriteRegister16(GusRegister::kDramAddressLow, static_cast<uint16_t>(address));
+  WriteRegister8(GusRegister::kDramAddressHigh, static_cast<uint8_t>(address >> 16));
+  return pc::PortRead8(static_cast<uint16_t>(GusPort + kDramDataPort));
+}
+
+TEST_F(Loader, TheCardHoldsTheSamplesAfterALoad) {
+  ASSERT_NE(machine().Card(), nullptr);
+  InitGus();
+  ASSERT_EQ(LoadBytes(ModuleWithSamples({100, 50}).Build()), LoadResult::kLoaded);
+  for (uint32_t j = 0; j < 200; ++j) ASSERT_EQ(ReadCardByte(j), SampleByte(0, j)) << j;
+  EXPECT_EQ(ReadCardByte(200), SampleByte(0, 199));
+  for (uint32_t j = 0; j < 100; ++j) ASSERT_EQ(ReadCardByte(201 + j), SampleByte(1, j)) << j;
+  EXPECT_EQ(ReadCardByte(301), SampleByte(1, 99));
+  EXPECT_EQ(machine().Card()->ActiveVoices(), 14u);
 }
 
 TEST_F(Loader, TinySamplesGetNoCardMemoryAndAreSkipped) {
