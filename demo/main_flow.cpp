@@ -4,9 +4,12 @@
 
 #include "demo/picture_library.h"
 #include "demo/scenes.h"
+#include "gfx/picture.h"
 #include "gfx/screen.h"
 #include "gfx/sine_tables.h"
 #include "platform/pc.h"
+#include "player/engine/engine.h"
+#include "player/gus/gus.h"
 #include "player/player.h"
 #include "player/song.h"
 
@@ -39,6 +42,15 @@ void EndUnlessModuleLoaded() {
   pc::Exit(kExitModuleNotLoaded);
 }
 }  // namespace
+
+void ResetSystemState() {
+  ResetPictures();
+  ResetSineTables();
+  ResetPlayerInterface();
+  ResetSongData();
+  ResetGusDriver();
+  ResetEngine();
+}
 
 int RunZwermvonk() {
   DetectGus();

@@ -4,3 +4,7 @@
 // program through the platform's exit service.
 
 int RunZwermvonk();
+
+// Puts every part of the system back to its state at program start, so that
+// the program can run more than once in one process (tests, benchmarks).
+void ResetSystemState();

@@ -56,6 +56,7 @@ struct DemoRun {
 // One run on a fresh machine inside this process, hashing every frame and all audio.
 DemoRun RunInProcess() {
   DemoRun run;
+  ResetSystemState();
   platform::Machine machine;
   platform::MachineScope scope(machine);
   machine.Os().SetCurrentDirectory(kBinDir);
