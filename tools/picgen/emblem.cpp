@@ -39,7 +39,7 @@ Rgb TrailColour(const Palette6& pal, double y, double& cover) {
 
 }  // namespace
 
-Picture MakeEmblem(const Fonts&) {
+Picture MakeEmblem() {
   const Palette6 pal = ZoomPalette();
   RgbImage image(kWidth * kSs, kHeight * kSs);
   for (int py = 0; py < image.height; ++py) {
@@ -64,7 +64,7 @@ Picture MakeEmblem(const Fonts&) {
           c = pal.Get(1 + static_cast<int>(level * 15));
           // An eight-pointed spark in gold.
           const double angle = Atan2(dy, dx);
-          const double spike = Pow(std::fabs(Cos(angle * 4)), 6.0) * 0.62 + Pow(std::fabs(Cos(angle * 4 + kPi / 4 * 4 / 4)), 40.0) * 0.0;
+          const double spike = Pow(std::fabs(Cos(angle * 4)), 6.0) * 0.62;
           const double reach = (kRadius - 8) * (0.22 + spike);
           if (d < reach) {
             const double shine = Clamp01(0.95 - d / reach * 0.6 + (Sin(angle * 8) * 0.25) * (dx < 0 ? 1 : -1) * 0.5);

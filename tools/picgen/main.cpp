@@ -34,10 +34,10 @@ int main(int argc, char** argv) {
     const picgen::Fonts fonts(argc == 3 ? argv[2] : kDefaultFontDir);
     std::vector<picgen::Picture> pictures = picgen::MakeTitlePictures(fonts);
     pictures.push_back(picgen::MakePlasma());
-    pictures.push_back(picgen::MakeInterference(fonts));
+    pictures.push_back(picgen::MakeInterference());
     for (picgen::Picture& p : picgen::MakeNightPictures()) pictures.push_back(std::move(p));
     for (picgen::Picture& p : picgen::MakeFractalPictures()) pictures.push_back(std::move(p));
-    pictures.push_back(picgen::MakeEmblem(fonts));
+    pictures.push_back(picgen::MakeEmblem());
     pictures.push_back(picgen::MakeRings());
     for (const picgen::Picture& picture : pictures) Write(dir, picture);
   } catch (const std::exception& e) {

@@ -27,7 +27,7 @@ Palette6 NightPalette();
 // Picture 3: the plasma band.
 Picture MakePlasma();
 // Picture 4: the interference rings.
-Picture MakeInterference(const Fonts& fonts);
+Picture MakeInterference();
 // Pictures 5 and 6: the night city and the moon.
 std::vector<Picture> MakeNightPictures();
 // Palette 7, the zoom scene's colours.
@@ -35,7 +35,7 @@ Palette6 ZoomPalette();
 // Pictures 7 and 8: the fractals.
 std::vector<Picture> MakeFractalPictures();
 // Picture 9: the emblem.
-Picture MakeEmblem(const Fonts& fonts);
+Picture MakeEmblem();
 // Picture 10: the tunnel's ring colours.
 Picture MakeRings();
 

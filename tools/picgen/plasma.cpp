@@ -42,7 +42,7 @@ Picture MakePlasma() {
 
 // Picture 4: two wave sources whose rings interfere, in a fire-and-ice cycle
 // of its own palette, inside a bevelled steel frame in entries 1..15.
-Picture MakeInterference(const Fonts&) {
+Picture MakeInterference() {
   Picture picture{"04.png", IndexImage(320, 200), {}};
   Palette6& pal = picture.palette;
   pal.Set(0, Dac(0, 0, 0));

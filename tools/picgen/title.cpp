@@ -239,6 +239,11 @@ void DrawLogo(RgbImage& image, const Fonts& fonts) {
       Over(c, lit, a);
     }
   }
+  // Two glints where the light catches the chrome's upper edge.
+  for (const Point glint : {Point{left + 4, top + 1.5}, Point{left + width * 0.63, top + 1}}) {
+    AddGlow(image, glint.x, glint.y, 0.9, Dac(50, 56, 63));
+    AddGlint(image, glint.x, glint.y, 9, Dac(40, 46, 63));
+  }
 }
 
 // "Quillworks" in gold italics with a calligraphic swash that ends where the
