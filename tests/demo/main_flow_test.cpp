@@ -8,9 +8,7 @@
 #include <fstream>
 #include <vector>
 
-#include "gfx/picture.h"
 #include "platform/machine.h"
-#include "player/player.h"
 
 namespace {
 
@@ -32,8 +30,7 @@ class MainFlowTest : public ::testing::Test {
     std::filesystem::create_directories(directory_);
     machine_.Os().SetCurrentDirectory(directory_.string());
     machine_.SetTimeLimit(60 * platform::kPicosecondsPerSecond);
-    ResetPictures();
-    ResetPlayerInterface();
+    ResetSystemState();
   }
   ~MainFlowTest() override { std::filesystem::remove_all(directory_); }
 
