@@ -1,0 +1,43 @@
+// CPU time of a whole headless run of the demo, as fast as possible, with no
+// outputs kept (no frames composed, the card's audio rendered and dropped).
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "demo/main_flow.h"
+#include "platform/gf1.h"
+#include "platform/machine.h"
+
+namespace {
+
+void WholeDemo(benchmark::State& state) {
+  double virtual_seconds = 0;
+  for (auto _ : state) {
+    ResetSystemState();
+    platform::Machine machine;
+    platform::MachineScope scope(machine);
+    machine.Os().SetCurrentDirectory(ZV_BIN_DIR);
+    machine.SetTimeLimit(400 * platform::kPicosecondsPerSecond);
+    std::vector<int16_t> audio;
+    // The card renders at every retrace, as it would for a listener.
+    machine.Video().SetFrameSink(
+        [&](const platform::Frame&) {
+          machine.Card()->RenderUpTo(machine.Now());
+          audio.clear();
+          machine.Card()->TakeOutput(audio);
+        },
+        false);
+    int code = 0;
+    try {
+      code = RunZwermvonk();
+    } catch (const platform::ProgramExit& exit) {
+      code = exit.code;
+    }
+    if (code != 0) state.SkipWithError("the demo did not end normally");
+    virtual_seconds = static_cast<double>(machine.Now()) / platform::kPicosecondsPerSecond;
+  }
+  state.counters["virtual_s"] = virtual_seconds;
+}
+BENCHMARK(WholeDemo)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
