@@ -276,17 +276,16 @@ void DrawSignature(RgbImage& image, const Fonts& fonts) {
   }
   Mask ink(image.width, image.height);
   for (size_t i = 0; i < ink.cells.size(); ++i) ink.cells[i] = letters.cells[i] > swash.cells[i] ? letters.cells[i] : swash.cells[i];
-  const Mask shadow = Blur(ink, 3);
-  const Mask height = Blur(ink, 3);
+  const Mask soft = Blur(ink, 3);  // the drop shadow, and the height the letters are lit by
   const int off = 2 * kSs;
   for (int y = 1; y + 1 < image.height; ++y) {
     for (int x = 1; x + 1 < image.width; ++x) {
       Rgb& c = image.at(x, y);
-      if (x >= off && y >= off) c = c * (1.0 - 0.75 * shadow.at(x - off, y - off));
+      if (x >= off && y >= off) c = c * (1.0 - 0.75 * soft.at(x - off, y - off));
       const double a = ink.at(x, y);
       if (a <= 0) continue;
-      const double gy = height.at(x, y + 1) - height.at(x, y - 1);
-      const double gx = height.at(x + 1, y) - height.at(x - 1, y);
+      const double gy = soft.at(x, y + 1) - soft.at(x, y - 1);
+      const double gx = soft.at(x + 1, y) - soft.at(x - 1, y);
       const double light = Clamp01(0.6 - (gx * 0.6 + gy) * 6);
       const double y1 = (y + 0.5) / kSs;
       const double u = Clamp01((y1 - (baseline - 27)) / 40);

@@ -110,14 +110,15 @@ TEST_F(BuiltPictures, RingColoursRunRoundWithoutASeam) {
 }
 
 TEST_F(BuiltPictures, HeapRoomForTheDemo) {
-  uint32_t all = 0, kept = 0;
+  uint32_t all = 0, freed = 0;
   for (int n = 1; n <= 10; ++n) {
     all += Picture(n).BlockBytes();
-    if (n >= 7) kept += Picture(n).BlockBytes();
+    if (n <= 6) freed += Picture(n).BlockBytes();
   }
+  // Of the 600 KiB heap, the module's pattern store needs the rest.
   EXPECT_LT(all, 450u * 1024);
-  // After pictures 1..6 are freed, the virtual screen must fit beside the rest.
-  EXPECT_LT(kept + 64000, 300u * 1024);
+  // The zoom scene's 64000-byte virtual screen takes the place of pictures 1..6.
+  EXPECT_GE(freed, 64000u);
 }
 
 TEST(PictureGenerator, DrawsTheSameBytesAgain) {
