@@ -121,3 +121,33 @@ TEST_F(ZoomTest, SlideLeavesPictureNineAtItsLastPlace) {
 }
 }  // namespace
 }  // namespace scene_test
+
+namespace scene_test {
+namespace {
+
+platform::MachineProfile SmallHeap() {
+  platform::MachineProfile profile;
+  profile.heap_budget_bytes = 62 * 1024;  // less than the VirtualScreen's 64000 bytes
+  return profile;
+}
+
+class NoRoomForTheVirtualScreen : public SceneTest {
+ protected:
+  NoRoomForTheVirtualScreen() : SceneTest(SmallHeap()) {}
+};
+
+TEST_F(NoRoomForTheVirtualScreen, ZoomsAndTunnelEndTheProgramWithCode203) {
+  // Both reserve the block before anything else, the song is not needed.
+  for (auto scene : {&ZoomScene, &TunnelScene}) {
+    try {
+      scene();
+      ADD_FAILURE() << "the scene ran without its VirtualScreen";
+    } catch (const platform::ProgramExit& exit) {
+      EXPECT_EQ(exit.code, 203);
+    }
+    EXPECT_EQ(VirtualScreen, nullptr);
+  }
+  EXPECT_NE(machine_->Terminal().ErrorTranscript().find("203"), std::string::npos) << machine_->Terminal().ErrorTranscript();
+}
+}  // namespace
+}  // namespace scene_test
