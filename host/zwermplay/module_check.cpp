@@ -1,0 +1,128 @@
+#include "host/zwermplay/module_check.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+namespace zwermplay {
+namespace {
+
+struct Layout {
+  const char* signature;
+  int channels;
+};
+// The signatures the player's loader knows; any other file is read as 15 instruments.
+constexpr std::array<Layout, 5> kSignatures{{{"M.K.", 4}, {"FLT4", 4}, {"6CHN", 6}, {"8CHN", 8}, {"OCTA", 8}}};
+
+constexpr uint32_t kTitleBytes = 20;
+constexpr uint32_t kRecordBytes = 30;
+constexpr uint32_t kNameBytes = 22;
+constexpr uint32_t kOrderEntries = 128;
+constexpr uint32_t kSignatureOffset = 1080;
+constexpr uint32_t kLongHeaderBytes = 1084;
+constexpr uint32_t kShortHeaderBytes = 600;
+constexpr uint8_t kLoudestVolume = 64;
+
+uint32_t Word(const uint8_t* p) { return static_cast<uint32_t>(p[0] << 8 | p[1]); }
+
+std::string Text(const uint8_t* p, uint32_t bytes) {
+  std::string text;
+  for (uint32_t i = 0; i < bytes && p[i] != 0; ++i) text += (p[i] >= 32 && p[i] < 127) ? static_cast<char>(p[i]) : '.';
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+std::string ReadModuleInfo(const std::vector<uint8_t>& bytes, ModuleInfo* info) {
+  *info = ModuleInfo{};
+  int instrument_count = 15;
+  if (bytes.size() >= kLongHeaderBytes) {
+    for (const Layout& layout : kSignatures) {
+      if (std::memcmp(bytes.data() + kSignatureOffset, layout.signature, 4) == 0) {
+        info->signature = layout.signature;
+        info->channels = layout.channels;
+        instrument_count = 31;
+      }
+    }
+  }
+  info->header_bytes = instrument_count == 31 ? kLongHeaderBytes : kShortHeaderBytes;
+  if (bytes.size() < info->header_bytes) {
+    return "too short for a module header (" + std::to_string(bytes.size()) + " bytes)";
+  }
+
+  const uint8_t* data = bytes.data();
+  info->title = Text(data, kTitleBytes);
+  for (int i = 0; i < instrument_count; ++i) {
+    const uint8_t* record = data + kTitleBytes + i * kRecordBytes;
+    const uint32_t unit = instrument_count == 31 ? 2 : 1;  // the old layout stores loop bytes
+    InstrumentInfo instrument;
+    instrument.name = Text(record, kNameBytes);
+    instrument.length = Word(record + 22) * 2;
+    instrument.finetune = (record[24] & 0x0F) < 8 ? (record[24] & 0x0F) : (record[24] & 0x0F) - 16;
+    instrument.volume = record[25];
+    instrument.loop_start = Word(record + 26) * unit;
+    instrument.loop_length = Word(record + 28) * unit;
+    if (instrument.volume > kLoudestVolume) {
+      return "instrument " + std::to_string(i + 1) + " has volume " + std::to_string(instrument.volume) +
+             " (at most 64)";
+    }
+    info->instruments.push_back(instrument);
+  }
+
+  const uint32_t song_fields = kTitleBytes + instrument_count * kRecordBytes;
+  info->song_length = data[song_fields];
+  info->restart_position = data[song_fields + 1];
+  if (info->song_length < 1 || info->song_length > kOrderEntries) {
+    return "song length " + std::to_string(info->song_length) + " (1 to 128)";
+  }
+  const uint8_t* orders = data + song_fields + 2;
+  info->orders.assign(orders, orders + info->song_length);
+  // The loader keeps as many patterns as the highest entry of the whole list names.
+  info->patterns = 1 + *std::max_element(orders, orders + kOrderEntries);
+
+  const uint64_t pattern_bytes = static_cast<uint64_t>(info->patterns) * 64 * info->channels * 4;
+  const uint64_t after_header = bytes.size() - info->header_bytes;
+  if (pattern_bytes > after_header) {
+    return std::to_string(info->patterns) + " patterns need " + std::to_string(pattern_bytes) +
+           " bytes, the file has " + std::to_string(after_header) + " after its header";
+  }
+  uint64_t sample_bytes = 0;
+  uint32_t last_sample = 0;
+  for (const InstrumentInfo& instrument : info->instruments) {
+    sample_bytes += instrument.length;
+    if (instrument.length != 0) last_sample = instrument.length;
+  }
+  const uint64_t room = after_header - pattern_bytes;
+  if (sample_bytes > room + last_sample) {
+    return "the samples need " + std::to_string(sample_bytes) + " bytes, the file has " + std::to_string(room) +
+           " after its patterns";
+  }
+  return {};
+}
+
+std::string FormatModuleInfo(const ModuleInfo& info) {
+  std::string out;
+  char line[160];
+  std::snprintf(line, sizeof line, "signature  %s\nchannels   %d\ntitle      %s\n",
+                info.signature.empty() ? "none (15 instruments)" : info.signature.c_str(), info.channels,
+                info.title.c_str());
+  out += line;
+  std::snprintf(line, sizeof line, "song       %u orders, restart %u, %d patterns\norders    ",
+                info.song_length, info.restart_position, info.patterns);
+  out += line;
+  for (uint8_t order : info.orders) out += " " + std::to_string(order);
+  out += "\ninstruments\n  no  name                    length  loop start  loop length  volume  finetune\n";
+  for (size_t i = 0; i < info.instruments.size(); ++i) {
+    const InstrumentInfo& instrument = info.instruments[i];
+    if (instrument.length == 0 && instrument.name.empty()) continue;
+    std::snprintf(line, sizeof line, "  %2zu  %-22s  %6u  %10u  %11u  %6u  %+8d\n", i + 1, instrument.name.c_str(),
+                  instrument.length, instrument.loop_start, instrument.loop_length, instrument.volume,
+                  instrument.finetune);
+    out += line;
+  }
+  return out;
+}
+
+}  // namespace zwermplay

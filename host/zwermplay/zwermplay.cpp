@@ -1,0 +1,169 @@
+#include "host/zwermplay/zwermplay.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/common/sound_file.h"
+#include "host/zwermplay/module_check.h"
+#include "host/zwermplay/options.h"
+#include "host/zwermplay/render.h"
+
+namespace zwermplay {
+namespace {
+
+constexpr int kExitUsage = 2;
+constexpr int kExitFailed = 1;
+
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  bytes->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return !file.bad();
+}
+
+class Program {
+ public:
+  Program(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
+
+  int Run(int argc, const char* const* argv) {
+    if (std::string error = ParseOptions(argc, argv, &options_); !error.empty()) {
+      std::fprintf(err_, "zwermplay: %s (try --help)\n", error.c_str());
+      return kExitUsage;
+    }
+    if (options_.help) {
+      std::fputs(UsageText().c_str(), out_);
+      return 0;
+    }
+    std::vector<uint8_t> bytes;
+    if (!ReadFile(options_.module_path, &bytes)) return Fail(kExitUsage, "cannot read " + options_.module_path);
+    ModuleInfo info;
+    if (std::string why = ReadModuleInfo(bytes, &info); !why.empty()) {
+      return Fail(kExitUsage, options_.module_path + " is not a module: " + why);
+    }
+    if (options_.info) {
+      std::fputs(FormatModuleInfo(info).c_str(), out_);
+      if (!Plays()) return 0;
+    }
+    if (!Plays()) {
+      return Fail(kExitUsage, "live playback is not available yet; give --wav FILE, --flac FILE, --timeline or --bench");
+    }
+    return Render();
+  }
+
+ private:
+  bool Plays() const {
+    return !options_.wav_path.empty() || !options_.flac_path.empty() || options_.timeline || options_.bench;
+  }
+
+  int Fail(int code, const std::string& message) {
+    EndProgressLine();
+    std::fprintf(err_, "zwermplay: %s\n", message.c_str());
+    return code;
+  }
+
+  int Render() {
+    RenderRequest request;
+    request.module_path = options_.module_path;
+    request.seconds = options_.seconds;
+    request.loops = options_.loops;
+    request.on_start = [this](uint32_t rate) { return OpenOutputs(rate); };
+    request.on_audio = [this](const int16_t* frames, size_t count) { return WriteAudio(frames, count); };
+    if (options_.timeline) {
+      request.on_row = [this](const RowStart& r) {
+        std::fprintf(out_, "%.1f\t%u\t%u\n", r.milliseconds, r.order, r.row);
+      };
+    }
+    show_progress_ = isatty(fileno(err_)) && !options_.bench;
+    if (show_progress_) {
+      progress_clock_ = std::chrono::steady_clock::now();
+      request.on_progress = [this](double seconds, uint8_t order, uint8_t row) { ShowProgress(seconds, order, row); };
+    }
+
+    const double cpu_start = CpuSeconds();
+    const RenderResult result = RenderSong(request);
+    const double cpu_seconds = CpuSeconds() - cpu_start;
+    EndProgressLine();
+    std::string error = result.error;
+    for (host::SoundFileWriter* writer : {&wav_, &flac_}) {
+      if (std::string close_error = writer->Close(); error.empty()) error = close_error;
+    }
+    if (!error.empty()) return Fail(kExitFailed, error);
+    if (!result.notice.empty()) std::fprintf(err_, "zwermplay: %s\n", result.notice.c_str());
+    if (options_.bench) {
+      std::fprintf(out_, "%.1f s of music (%llu frames at %u Hz) in %.3f s of CPU: %.0f s of music per CPU second\n",
+                   result.music_seconds, static_cast<unsigned long long>(result.frames), result.sample_rate,
+                   cpu_seconds, cpu_seconds > 0 ? result.music_seconds / cpu_seconds : 0.0);
+    }
+    std::fflush(out_);
+    return 0;
+  }
+
+  std::string OpenOutputs(uint32_t rate) {
+    using host::SoundFileFormat;
+    if (!options_.wav_path.empty()) {
+      if (std::string e = wav_.Open(options_.wav_path, SoundFileFormat::kWav, static_cast<int>(rate), 2); !e.empty()) {
+        return e;
+      }
+    }
+    if (!options_.flac_path.empty()) {
+      if (std::string e = flac_.Open(options_.flac_path, SoundFileFormat::kFlac, static_cast<int>(rate), 2);
+          !e.empty()) {
+        return e;
+      }
+    }
+    return {};
+  }
+
+  std::string WriteAudio(const int16_t* frames, size_t count) {
+    for (host::SoundFileWriter* writer : {&wav_, &flac_}) {
+      if (!writer->IsOpen()) continue;
+      if (std::string error = writer->Write(frames, count); !error.empty()) return error;
+    }
+    return {};
+  }
+
+  void ShowProgress(double seconds, uint8_t order, uint8_t row) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - progress_clock_ < std::chrono::milliseconds(200)) return;
+    progress_clock_ = now;
+    std::fprintf(err_, "\rzwermplay: %7.1f s of music, order %3u row %2u", seconds, order, row);
+    std::fflush(err_);
+    progress_shown_ = true;
+  }
+
+  void EndProgressLine() {
+    if (!progress_shown_) return;
+    std::fputs("\n", err_);
+    progress_shown_ = false;
+  }
+
+  std::FILE* out_;
+  std::FILE* err_;
+  Options options_;
+  host::SoundFileWriter wav_;
+  host::SoundFileWriter flac_;
+  bool show_progress_ = false;
+  bool progress_shown_ = false;
+  std::chrono::steady_clock::time_point progress_clock_;
+};
+
+}  // namespace
+
+int RunZwermplay(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
+  return Program(out, err).Run(argc, argv);
+}
+
+}  // namespace zwermplay
