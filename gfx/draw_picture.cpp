@@ -40,8 +40,8 @@ void DrawScaled(Target target, uint8_t slot, uint16_t cx, uint16_t cy, uint16_t 
   if (scaled_width == 0 || scaled_height == 0) return;
   const uint64_t half_width = (scaled_width + 1) / 2;
   const uint64_t half_height = (scaled_height + 1) / 2;
-  const int64_t start = (static_cast<int64_t>(cy) - static_cast<int64_t>(half_height)) * kScreenPitch +
-                        cx - static_cast<int64_t>(half_width);
+  const int64_t start = (static_cast<int64_t>(cy) - static_cast<int64_t>(half_height)) * kScreenPitch + cx -
+                        static_cast<int64_t>(half_width);
   const uint64_t half_source_width = (width + 1) / 2;
   const uint64_t column_rounding = (half_width + 1) / 2;
   const int64_t limit = target == Target::kVisibleScreen ? kVideoWindowBytes : kScreenBytes;

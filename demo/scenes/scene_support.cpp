@@ -16,7 +16,8 @@ void LogSceneEnd(std::string_view name) { pc::LogEvent("scene\t" + std::string(n
 void ReserveVirtualScreen() {
   VirtualScreen = static_cast<uint8_t*>(pc::DosReserve(kScreenBytes));
   if (VirtualScreen == nullptr) {
-    pc::ReportError("Error " + std::to_string(kExitHeapExhausted) + ": not enough memory for the virtual screen");
+    pc::ReportError("Error " + std::to_string(kExitHeapExhausted) +
+                    ": not enough memory for the virtual screen");
     pc::Exit(kExitHeapExhausted);
   }
 }

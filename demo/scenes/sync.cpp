@@ -49,8 +49,8 @@ void WaitBlanks(uint16_t n) {
 }
 
 void LogPositionWait(uint8_t order, uint8_t row) {
-  pc::LogEvent("wait\t" + std::to_string(order) + "\t" + std::to_string(row) + "\t" + std::to_string(seen_order) +
-               "\t" + std::to_string(seen_row));
+  pc::LogEvent("wait\t" + std::to_string(order) + "\t" + std::to_string(row) + "\t" +
+               std::to_string(seen_order) + "\t" + std::to_string(seen_row));
 }
 
 void ToggleBeatFlash(uint8_t& flash_state) {

@@ -33,8 +33,8 @@ void TunnelFrame(const QuarterSineTable& radius_curve, const Palette& colours) {
       const unsigned base = colours[(c + 1) * 3 + component];
       pc::PortWrite8(kDacDataPort, static_cast<uint8_t>(base * i / 60 + 12));
     }
-    DrawCircle(static_cast<uint16_t>(t.TunnelCentres[c].x), static_cast<uint16_t>(t.TunnelCentres[c].y), radius,
-               c + 1);
+    DrawCircle(static_cast<uint16_t>(t.TunnelCentres[c].x), static_cast<uint16_t>(t.TunnelCentres[c].y),
+               radius, c + 1);
   }
   WaitBlanks(kFrameBlanks);
   ShowVirtualScreen();

@@ -13,8 +13,8 @@ struct TunnelPoint {
 
 struct TunnelState {
   std::array<TunnelPoint, kTunnelRings> TunnelCentres{};  // ring c's centre
-  uint8_t TunnelHead = 0;  // the newest centre; steps down, 0 wrapping to 46
-  uint16_t TunnelStep = 1;  // 1..4 frames within a ring's place
+  uint8_t TunnelHead = 0;                                 // the newest centre; steps down, 0 wrapping to 46
+  uint16_t TunnelStep = 1;                                // 1..4 frames within a ring's place
   uint16_t SwingAngleX = 0;
   uint16_t SwingAngleY = 0;
 };

@@ -49,7 +49,8 @@ std::string Folder() {
     const composer::CompileResult song = composer::CompileScore(kSong, "quick.score");
     if (!song.ok()) std::abort();
     std::ofstream(std::string(name) + "/song.mod", std::ios::binary)
-        .write(reinterpret_cast<const char*>(song.module.data()), static_cast<std::streamsize>(song.module.size()));
+        .write(reinterpret_cast<const char*>(song.module.data()),
+               static_cast<std::streamsize>(song.module.size()));
     return std::string(name);
   }();
   return folder;
@@ -85,7 +86,8 @@ std::vector<uint8_t> BuildLibrary(const uint8_t* data, size_t size) {
     Put16(library, 0);
     for (int k = 0; k < 768; ++k) library.push_back(next() & ((header[4] & 2) ? 0xFF : 0x3F));
     // A record too big for the format is refused before its pixels are read.
-    const uint32_t pixels = static_cast<uint32_t>(width) * height <= kLargestPixels ? static_cast<uint32_t>(width) * height : 0;
+    const uint32_t pixels =
+        static_cast<uint32_t>(width) * height <= kLargestPixels ? static_cast<uint32_t>(width) * height : 0;
     for (uint32_t i = 0; i < pixels; ++i) library.push_back(next());
   }
   return library;

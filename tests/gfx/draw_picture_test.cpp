@@ -14,8 +14,8 @@ uint8_t RowMark(int /*x*/, int y) { return static_cast<uint8_t>(y + 1); }
 TEST_F(DrawPictureTest, ZoomedFullScreenPictureAtThreeScales) {
   struct Case {
     uint16_t scale;
-    int width, height;                // the block written
-    std::function<int(int)> source;   // output column (or row) to source column (or row)
+    int width, height;               // the block written
+    std::function<int(int)> source;  // output column (or row) to source column (or row)
   };
   const Case cases[] = {
       {128, 320, 200, [](int i) { return i; }},
@@ -45,7 +45,9 @@ TEST_F(DrawPictureTest, ZoomedFullScreenPictureAtThreeScales) {
 
 TEST_F(DrawPictureTest, NarrowPicturesTakeColumnsPastTheirRows) {
   // Pixel values 10, 11, ... in block order; the slack bytes hold 99.
-  auto numbered = [](uint16_t width) { return [width](int x, int y) { return static_cast<uint8_t>(10 + y * width + x); }; };
+  auto numbered = [](uint16_t width) {
+    return [width](int x, int y) { return static_cast<uint8_t>(10 + y * width + x); };
+  };
   struct Case {
     uint16_t width, height, scale;
     std::vector<std::vector<uint8_t>> rows;  // what the output block shows
@@ -76,7 +78,8 @@ TEST_F(DrawPictureTest, NarrowPicturesTakeColumnsPastTheirRows) {
 TEST_F(DrawPictureTest, ReadsPastThePictureBlockGiveZero) {
   // At double size a 20 x 1 picture's second output row takes source row 1:
   // ten slack bytes, then bytes past the block, which read as 0.
-  MakePicture(3, 20, 1, [](int x, int) { return static_cast<uint8_t>(x + 1); }, 77);
+  MakePicture(
+      3, 20, 1, [](int x, int) { return static_cast<uint8_t>(x + 1); }, 77);
   DrawPictureZoomed(3, 160, 100, 256);
   // SW = 40, HW = 20, HS = 10, Q = 10: column (x * 10 + 10) / 20.
   for (int x = 0; x < 40; ++x) {

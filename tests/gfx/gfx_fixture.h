@@ -30,8 +30,8 @@ class GfxTest : public ::testing::Test {
 
   // Puts a width x height picture into slot with pixel(x, y) from the given
   // rule; the slack bytes after the pixels hold slack_value.
-  void MakePicture(uint8_t slot, uint16_t width, uint16_t height, const std::function<uint8_t(int, int)>& pixel,
-                   uint8_t slack_value = 0) {
+  void MakePicture(uint8_t slot, uint16_t width, uint16_t height,
+                   const std::function<uint8_t(int, int)>& pixel, uint8_t slack_value = 0) {
     auto& block = blocks_.emplace_back(static_cast<size_t>(width) * height + kPictureSlackBytes, slack_value);
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) block[static_cast<size_t>(y) * width + x] = pixel(x, y);

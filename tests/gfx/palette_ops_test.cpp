@@ -171,12 +171,10 @@ TEST_F(PaletteOpsTest, BlendPaletteWeightsNeverGiveAnInputBack) {
     uint8_t expected;
   };
   const Case cases[] = {
-      {all63, all0, 0, 62},    // 63 * 127 >> 7
-      {all63, all0, 64, 31},   // 63 * 63 >> 7
-      {all63, all0, 127, 0},
-      {all0, all63, 0, 0},
-      {all0, all63, 127, 62},
-      {all63, all63, 64, 62},  // (63 * 63 + 63 * 64) >> 7
+      {all63, all0, 0, 62},   // 63 * 127 >> 7
+      {all63, all0, 64, 31},  // 63 * 63 >> 7
+      {all63, all0, 127, 0},  {all0, all63, 0, 0},
+      {all0, all63, 127, 62}, {all63, all63, 64, 62},  // (63 * 63 + 63 * 64) >> 7
   };
   Trace();
   for (const Case& c : cases) {

@@ -55,7 +55,8 @@ TEST_F(PrimitivesTest, DrawLineCases) {
       {0, 199, 319, 199, full_row},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "(" << c.x1 << ", " << c.y1 << ") to (" << c.x2 << ", " << c.y2 << ")");
+    SCOPED_TRACE(testing::Message() << "(" << c.x1 << ", " << c.y1 << ") to (" << c.x2 << ", " << c.y2
+                                    << ")");
     std::fill(Window(), Window() + platform::kVideoWindowBytes, 0);
     DrawLine(c.x1, c.y1, c.x2, c.y2, 9);
     EXPECT_EQ(ScreenPixels(9), c.expected);

@@ -8,7 +8,9 @@
 namespace {
 
 // round(A sin(angle)) with the sine in long double, halves away from zero.
-int Reference(long double amplitude, long double radians) { return static_cast<int>(std::lround(amplitude * std::sin(radians))); }
+int Reference(long double amplitude, long double radians) {
+  return static_cast<int>(std::lround(amplitude * std::sin(radians)));
+}
 
 TEST(SineTablesTest, FullTablesMatchTheSineExceptAtExactHalves) {
   const long double pi = 3.141592653589793238462643383279502884L;
@@ -41,11 +43,23 @@ TEST(SineTablesTest, KnownEntries) {
     int value;
   };
   const Case cases[] = {
-      {circle, 0, 0},     {circle, 90, 127},  {circle, 270, -127}, {circle, 45, 90},
+      {circle, 0, 0},
+      {circle, 90, 127},
+      {circle, 270, -127},
+      {circle, 45, 90},
       // Exact halves: the divisor sits a little below 180/pi, which decides them.
-      {circle, 30, 64},   {circle, 150, 63},  {circle, 210, -64},  {circle, 330, -63},
-      {zoom, 90, 128},    {zoom, 180, 0},     {zoom, 270, -128},   {zoom, 1, 2},
-      {radius, 0, 0},     {radius, 120, 170}, {radius, 240, 240},  {radius, 239, 240},
+      {circle, 30, 64},
+      {circle, 150, 63},
+      {circle, 210, -64},
+      {circle, 330, -63},
+      {zoom, 90, 128},
+      {zoom, 180, 0},
+      {zoom, 270, -128},
+      {zoom, 1, 2},
+      {radius, 0, 0},
+      {radius, 120, 170},
+      {radius, 240, 240},
+      {radius, 239, 240},
   };
   for (const Case& c : cases) EXPECT_EQ(c.table[c.index], c.value) << "index " << c.index;
 }

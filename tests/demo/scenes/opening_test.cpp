@@ -39,8 +39,9 @@ TEST_F(OpeningTest, EndsWithTheTitleAtFullSizeAndPictureTwoOverIt) {
   EXPECT_EQ(EventsStartingWith("scene\topening\tstart").size(), 1u);
   EXPECT_EQ(EventsStartingWith("mode").size(), 1u) << "the fixture's own mode change only";
   events_.erase(events_.begin());
-  EXPECT_EQ(events_, (std::vector<std::string>{"scene\topening\tstart", "wait\t2\t0\t2\t0", "wait\t4\t63\t4\t63",
-                                               "wait\t5\t63\t5\t63", "scene\topening\tend"}));
+  EXPECT_EQ(events_,
+            (std::vector<std::string>{"scene\topening\tstart", "wait\t2\t0\t2\t0", "wait\t4\t63\t4\t63",
+                                      "wait\t5\t63\t5\t63", "scene\topening\tend"}));
 }
 
 TEST_F(OpeningTest, HalfSizeTitleFadesInFromBlack) {

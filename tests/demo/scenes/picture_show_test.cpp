@@ -83,7 +83,8 @@ TEST_F(PictureShowTest, FadeStepBlendsEveryFourthCallDownToWeightTwo) {
 
 TEST_F(PictureShowTest, CycleStepRotatesByThePhaseAndWrapsIt) {
   Palette pal{};
-  for (int n = 0; n < 256; ++n) pal[n * 3] = static_cast<uint8_t>(n & 63), pal[n * 3 + 1] = static_cast<uint8_t>(n >> 6);
+  for (int n = 0; n < 256; ++n)
+    pal[n * 3] = static_cast<uint8_t>(n & 63), pal[n * 3 + 1] = static_cast<uint8_t>(n >> 6);
   PictureShow = PictureShowState{};
   PictureShow.RotationPhase = 126;
   for (uint8_t phase : {126, 127, 0, 1}) {
@@ -101,7 +102,8 @@ TEST_F(PictureShowTest, WholeSceneCyclesWithoutAJumpRecoloursTheBandsAndEndsBlac
   std::vector<uint8_t> pixels_before(Pictures[3].Pixels, Pictures[3].Pixels + 320 * 64);
   StartMusic();
   WatchInterrupts([&] {
-    if (phases.empty() || phases.back() != PictureShow.RotationPhase) phases.push_back(PictureShow.RotationPhase);
+    if (phases.empty() || phases.back() != PictureShow.RotationPhase)
+      phases.push_back(PictureShow.RotationPhase);
   });
   PictureShowScene();
   // The phase only ever steps on by one, wrapping at 128, from 0 on.
@@ -156,7 +158,8 @@ TEST_F(PictureShowTest, WipeClearsEvenRowsDownAndOddRowsUpEachOnce) {
   // The two rows of a step are cleared microseconds apart and may be seen in
   // the same look, lower row number first.
   for (size_t i = 0; i + 1 < cleared.size(); i += 2) {
-    ASSERT_EQ(std::minmax(cleared[i], cleared[i + 1]), std::minmax(expected[i], expected[i + 1])) << "step " << i / 2;
+    ASSERT_EQ(std::minmax(cleared[i], cleared[i + 1]), std::minmax(expected[i], expected[i + 1]))
+        << "step " << i / 2;
   }
 }
 }  // namespace

@@ -69,7 +69,8 @@ SceneTest::SceneTest(const platform::MachineProfile& profile)
   g_on_interrupt = nullptr;
   g_player_handler = nullptr;
   machine_->SetTimeLimit(120 * platform::kPicosecondsPerSecond);
-  machine_->SetEventSink([this](platform::Picoseconds, std::string_view fields) { events_.emplace_back(fields); });
+  machine_->SetEventSink(
+      [this](platform::Picoseconds, std::string_view fields) { events_.emplace_back(fields); });
   SetGusPort(0x220);
   ResetGus();
   machine_->Video().SetMode(0x13);
@@ -102,12 +103,14 @@ void SceneTest::MakePicture(uint8_t slot, uint16_t width, uint16_t height,
   PictureSlot& picture = Pictures[slot];
   picture.Width = width;
   picture.Height = height;
-  picture.Pixels = static_cast<uint8_t*>(pc::DosReserve(static_cast<uint32_t>(width) * height + kPictureSlackBytes));
+  picture.Pixels =
+      static_cast<uint8_t*>(pc::DosReserve(static_cast<uint32_t>(width) * height + kPictureSlackBytes));
   ASSERT_NE(picture.Pixels, nullptr);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) picture.Pixels[y * width + x] = pixel(x, y);
   }
-  for (int k = 0; k < 768; ++k) picture.Palette[k] = palette_byte ? palette_byte(k) : static_cast<uint8_t>(k % 64);
+  for (int k = 0; k < 768; ++k)
+    picture.Palette[k] = palette_byte ? palette_byte(k) : static_cast<uint8_t>(k % 64);
 }
 
 void SceneTest::WatchInterrupts(std::function<void()> hook) {

@@ -40,7 +40,8 @@ class SceneTest : public ::testing::Test {
   void LoadSong(const char* score);
   // A width x height picture in slot with pixel(x, y) and palette entry
   // colour(n), its block reserved from the machine's heap like the library's.
-  void MakePicture(uint8_t slot, uint16_t width, uint16_t height, const std::function<uint8_t(int, int)>& pixel,
+  void MakePicture(uint8_t slot, uint16_t width, uint16_t height,
+                   const std::function<uint8_t(int, int)>& pixel,
                    const std::function<uint8_t(int)>& palette_byte = nullptr);
   // Puts the test's hook behind the player's timer handler.
   void WatchInterrupts(std::function<void()> hook);

@@ -32,7 +32,8 @@ class SyncTest : public SceneTest {
   // The times at which entry 20 was painted: one per toggle.
   int Toggles() const {
     int toggles = 0;
-    for (const PortAccess& a : trace_) toggles += a.direction == PortDirection::kWrite && a.port == 0x3C8 && a.value == 20;
+    for (const PortAccess& a : trace_)
+      toggles += a.direction == PortDirection::kWrite && a.port == 0x3C8 && a.value == 20;
     return toggles;
   }
   std::vector<PortAccess> trace_;

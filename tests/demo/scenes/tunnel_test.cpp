@@ -24,7 +24,8 @@ class TunnelTest : public SceneTest {
  protected:
   TunnelTest() {
     LoadSong(kQuickScore);
-    MakePicture(10, 16, 16, [](int, int) { return 1; }, [](int k) { return static_cast<uint8_t>((k * 7) % 64); });
+    MakePicture(
+        10, 16, 16, [](int, int) { return 1; }, [](int k) { return static_cast<uint8_t>((k * 7) % 64); });
   }
   // The DAC writes after the scene's palette load, grouped per frame: each
   // frame's index writes with the three values that follow each.
@@ -47,7 +48,8 @@ class TunnelTest : public SceneTest {
       }
     }
     std::vector<std::vector<EntryWrite>> frames;
-    for (size_t i = 256; i < all.size(); i += 47) frames.emplace_back(all.begin() + i, all.begin() + std::min(all.size(), i + 47));
+    for (size_t i = 256; i < all.size(); i += 47)
+      frames.emplace_back(all.begin() + i, all.begin() + std::min(all.size(), i + 47));
     return frames;
   }
   void Trace() {

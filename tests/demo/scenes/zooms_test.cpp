@@ -62,7 +62,8 @@ TEST_F(ZoomTest, FramesFollowZoomSineAndTheSceneEndsBlack) {
   };
   std::vector<Frame> expected;
   for (int q = 1; q <= 180; ++q) expected.push_back({7, uint16_t(z[q] / 2 + 1), uint16_t(z[q / 8 + 1] + 1)});
-  for (int q = 1; q <= 180; ++q) expected.push_back({8, uint16_t(z[q] + 1), uint16_t(z[(q + 90) / 4 + 1] + 1)});
+  for (int q = 1; q <= 180; ++q)
+    expected.push_back({8, uint16_t(z[q] + 1), uint16_t(z[(q + 90) / 4 + 1] + 1)});
   for (int q = 1; q <= 90; ++q) expected.push_back({7, uint16_t(z[q] + 1), 128});
   // Spot checks of the curves: zoom A from 2 to 65 and back to 1, zoom B's
   // x scale peaking at 129, zoom C ending at 129 by 128.
@@ -95,12 +96,14 @@ TEST_F(ZoomTest, FramesFollowZoomSineAndTheSceneEndsBlack) {
   const std::vector<std::string> waits = EventsStartingWith("wait");
   ASSERT_EQ(waits.size(), 1u);
   unsigned target_order, target_row, order, row;
-  ASSERT_EQ(std::sscanf(waits[0].c_str(), "wait\t%u\t%u\t%u\t%u", &target_order, &target_row, &order, &row), 4);
+  ASSERT_EQ(std::sscanf(waits[0].c_str(), "wait\t%u\t%u\t%u\t%u", &target_order, &target_row, &order, &row),
+            4);
   EXPECT_EQ(target_order, 12u);
   EXPECT_EQ(target_row, 47u);
   EXPECT_GE(order, 12u);
   EXPECT_EQ(row, 63u);
-  EXPECT_EQ(EventsStartingWith("scene"), (std::vector<std::string>{"scene\tzooms\tstart", "scene\tzooms\tend"}));
+  EXPECT_EQ(EventsStartingWith("scene"),
+            (std::vector<std::string>{"scene\tzooms\tstart", "scene\tzooms\tend"}));
 }
 
 TEST_F(ZoomTest, SlideLeavesPictureNineAtItsLastPlace) {
@@ -147,7 +150,8 @@ TEST_F(NoRoomForTheVirtualScreen, ZoomsAndTunnelEndTheProgramWithCode203) {
     }
     EXPECT_EQ(VirtualScreen, nullptr);
   }
-  EXPECT_NE(machine_->Terminal().ErrorTranscript().find("203"), std::string::npos) << machine_->Terminal().ErrorTranscript();
+  EXPECT_NE(machine_->Terminal().ErrorTranscript().find("203"), std::string::npos)
+      << machine_->Terminal().ErrorTranscript();
 }
 }  // namespace
 }  // namespace scene_test
