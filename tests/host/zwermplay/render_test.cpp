@@ -1,0 +1,173 @@
+// What zwermplay writes: audio that is music (not silent, not clipped, at the
+// written pitch), the same bytes on every run, and the lengths asked for.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/host/zwermplay/run_zwermplay.h"
+
+namespace zwermplay_test {
+namespace {
+
+constexpr char kFourChannels[] = R"(
+title "four voices"
+order 0 1
+instrument 1 "square" wave=square cycle=32 length=64 loop=0,64 volume=40
+instrument 2 "sine" wave=sine cycle=64 length=640 loop=0,640 volume=48
+instrument 3 "saw" wave=saw cycle=32 length=320 loop=0,320 volume=32
+instrument 4 "tri" wave=triangle cycle=32 length=64 loop=0,64 volume=40
+pattern 0
+00 C-2 01 ... | C-1 02 ... | E-2 03 ... | G-2 04 ...
+16 E-2 01 ... | G-1 02 ... | G-2 03 ... | C-3 04 ...
+32 G-2 01 037 | C-1 02 A02 | C-3 03 447 | E-3 04 ...
+48 C-3 01 ... | --- .. ... | --- .. EC3 | --- .. C10
+pattern 1
+00 D-2 01 F04 | D-1 02 ... | F-2 03 ... | A-2 04 ...
+32 --- .. ... | --- .. ... | --- .. ... | --- .. D00
+)";
+
+constexpr char kOneNote[] = R"(
+order 0
+instrument 1 "sine" wave=sine cycle=32 length=64 loop=0,64 volume=64
+pattern 0
+00 A-2 01 ...
+)";
+
+struct Sound {
+  int rate = 0;
+  int channels = 0;
+  std::vector<int16_t> samples;  // interleaved
+};
+
+Sound ReadSound(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  EXPECT_NE(file, nullptr) << path;
+  Sound sound;
+  if (file == nullptr) return sound;
+  sound.rate = info.samplerate;
+  sound.channels = info.channels;
+  sound.samples.resize(static_cast<size_t>(info.frames * info.channels));
+  sf_readf_short(file, sound.samples.data(), info.frames);
+  sf_close(file);
+  return sound;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+TEST(Render, FourChannelWavIsMusic) {
+  const auto dir = TestDirectory();
+  const std::string module = WriteModule(dir, "four.mod", kFourChannels);
+  const std::string wav = (dir / "four.wav").string();
+  const RunOutput run = RunWith({"--wav", wav, module});
+  ASSERT_EQ(run.code, 0) << run.err;
+  const Sound sound = ReadSound(wav);
+  EXPECT_EQ(sound.rate, 44100);
+  ASSERT_EQ(sound.channels, 2);
+  // Order 0 (64 rows) and order 1 to its break at row 32: 97 rows at speed 6 and 4, 50 ticks a second.
+  const double seconds = static_cast<double>(sound.samples.size() / 2) / sound.rate;
+  EXPECT_NEAR(seconds, (64 * 6 + 33 * 4) / 50.0 + 0.02, 0.05);
+
+  int peak = 0;
+  double energy = 0;
+  size_t quiet_blocks = 0;
+  const size_t block = 4410 * 2;  // 0.1 s
+  for (size_t start = 0; start + block <= sound.samples.size(); start += block) {
+    double block_energy = 0;
+    for (size_t i = start; i < start + block; ++i) {
+      const int s = sound.samples[i];
+      peak = std::max(peak, std::abs(s));
+      block_energy += static_cast<double>(s) * s;
+    }
+    energy += block_energy;
+    if (std::sqrt(block_energy / block) < 300) ++quiet_blocks;
+  }
+  const double rms = std::sqrt(energy / sound.samples.size());
+  EXPECT_GT(rms, 1000);          // clearly audible
+  EXPECT_LT(peak, 32767);        // never clipped
+  EXPECT_LE(quiet_blocks, 1u);   // no silent stretch (the first block holds the 21 ms before the first row)
+}
+
+TEST(Render, SingleLoopedNoteSoundsAtItsPitch) {
+  const auto dir = TestDirectory();
+  const std::string module = WriteModule(dir, "note.mod", kOneNote);
+  const std::string wav = (dir / "note.wav").string();
+  const RunOutput run = RunWith({"--wav", wav, "--seconds", "3", module});
+  ASSERT_EQ(run.code, 0) << run.err;
+  const Sound sound = ReadSound(wav);
+  ASSERT_EQ(sound.channels, 2);
+  // A-2 is period 254: frequency word round(floor(3579364 / 254) x 100 / 4300) = 328, a step of
+  // 328 / 1024 samples a frame at 44100 Hz through a 32-sample cycle: 441.43 Hz.
+  const size_t first = 44100 / 2;  // past the start and the ramp up
+  const size_t last = 44100 * 5 / 2;
+  int crossings = 0;
+  for (size_t f = first + 1; f < last; ++f) {
+    const int a = sound.samples[2 * (f - 1)];
+    const int b = sound.samples[2 * f];
+    if ((a < 0) != (b < 0)) ++crossings;
+  }
+  const double hz = crossings / 2.0 / (static_cast<double>(last - first) / 44100);
+  EXPECT_NEAR(hz, 441.43, 1.0);
+}
+
+TEST(Render, SameModuleGivesTheSameBytesAndFlacHoldsTheSameSamples) {
+  const auto dir = TestDirectory();
+  const std::string module = WriteModule(dir, "four.mod", kFourChannels);
+  const std::string wav1 = (dir / "a.wav").string();
+  const std::string wav2 = (dir / "b.wav").string();
+  const std::string flac = (dir / "c.flac").string();
+  ASSERT_EQ(RunWith({"--wav", wav1, "--seconds", "4", module}).code, 0);
+  ASSERT_EQ(RunWith({"--wav", wav2, "--flac", flac, "--seconds", "4", module}).code, 0);
+  EXPECT_EQ(FileBytes(wav1), FileBytes(wav2));
+  const Sound w = ReadSound(wav1);
+  const Sound f = ReadSound(flac);
+  EXPECT_NEAR(static_cast<double>(w.samples.size()) / 2, 4 * 44100, 1);  // the frames due in those 4 s
+  EXPECT_EQ(f.samples, w.samples);
+}
+
+TEST(Render, LoopsPlayTheSongThatManyTimes) {
+  const auto dir = TestDirectory();
+  const std::string module = WriteModule(dir, "four.mod", kFourChannels);
+  const std::string once = (dir / "once.wav").string();
+  const std::string twice = (dir / "twice.wav").string();
+  ASSERT_EQ(RunWith({"--wav", once, module}).code, 0);
+  ASSERT_EQ(RunWith({"--wav", twice, "--loops", "2", module}).code, 0);
+  const double a = static_cast<double>(ReadSound(once).samples.size());
+  const double b = static_cast<double>(ReadSound(twice).samples.size());
+  // Order 1 stays at speed 4 the second time, so order 0 is shorter then: 64 x 4 + 33 x 4 ticks.
+  EXPECT_NEAR((b - a) / 2 / 44100, (64 * 4 + 33 * 4) / 50.0, 0.01);
+}
+
+TEST(Render, BenchReportsTheSpeed) {
+  const auto dir = TestDirectory();
+  const RunOutput run = RunWith({"--bench", WriteModule(dir, "four.mod", kFourChannels)});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find("s of music per CPU second"), std::string::npos) << run.out;
+}
+
+TEST(Render, WithoutAnOutputLivePlaybackIsNotThereYet) {
+  const auto dir = TestDirectory();
+  const RunOutput run = RunWith({WriteModule(dir, "four.mod", kFourChannels)});
+  EXPECT_EQ(run.code, 2);
+  EXPECT_NE(run.err.find("live playback is not available yet"), std::string::npos) << run.err;
+}
+
+TEST(Render, UnwritableOutputFails) {
+  const auto dir = TestDirectory();
+  const RunOutput run = RunWith({"--wav", (dir / "no" / "such" / "dir.wav").string(),
+                           WriteModule(dir, "four.mod", kFourChannels)});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace zwermplay_test

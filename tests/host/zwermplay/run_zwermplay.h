@@ -1,0 +1,72 @@
+#pragma once
+// Runs zwermplay in-process on modules made from a score.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/zwermplay/zwermplay.h"
+#include "tools/composer/composer.h"
+
+namespace zwermplay_test {
+
+struct RunOutput {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+inline std::string ReadAll(std::FILE* file) {
+  std::rewind(file);
+  std::string text;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+  return text;
+}
+
+inline RunOutput RunWith(std::vector<std::string> args) {
+  args.insert(args.begin(), "zwermplay");
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  const int code = zwermplay::RunZwermplay(static_cast<int>(argv.size()), argv.data(), out, err);
+  RunOutput run{code, ReadAll(out), ReadAll(err)};
+  std::fclose(out);
+  std::fclose(err);
+  return run;
+}
+
+// A fresh directory for one test's files.
+inline std::filesystem::path TestDirectory() {
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "zwermplay_tests" /
+                              (std::string(test->test_suite_name()) + "." + test->name());
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream file(path, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::vector<uint8_t> Compile(const std::string& score) {
+  composer::CompileResult result = composer::CompileScore(score, "test.score");
+  EXPECT_TRUE(result.ok()) << result.error;
+  return result.module;
+}
+
+// Compiles the score into dir/name and returns the path.
+inline std::string WriteModule(const std::filesystem::path& dir, const std::string& name, const std::string& score) {
+  const std::filesystem::path path = dir / name;
+  WriteBytes(path, Compile(score));
+  return path.string();
+}
+
+}  // namespace zwermplay_test
