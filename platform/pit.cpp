@@ -10,7 +10,8 @@ constexpr uint8_t kCommandChannel0LowHighMode3 = 0x36;
 Pit::Pit(Machine& machine, IoBus& bus) : machine_(machine) {
   data_claim_ = bus.Claim(kChannel0Port, 1, this);
   command_claim_ = bus.Claim(kCommandPort, 1, this);
-  Restart(0);
+  // Counting since power-on; the machine schedules it once all its devices exist.
+  next_pulse_ = EventTime(1, divisor_, kPitInputHz);
 }
 
 uint8_t Pit::Read8(uint16_t) { return 0xFF; }
