@@ -149,7 +149,8 @@ class CardDriver {
       machine.Wait(at - machine.Now());
       card.RenderUpTo(machine.Now());
     }
-    while (card.FramesRendered() < goal) {
+    // At most one frame is left; a card that stops rendering fails the test instead of hanging it.
+    for (int tries = 0; tries < 4 && card.FramesRendered() < goal; ++tries) {
       machine.Wait(card.NextFrameTime() - machine.Now());
       card.RenderUpTo(machine.Now());
     }

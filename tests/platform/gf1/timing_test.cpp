@@ -2,6 +2,7 @@
 // conditions under which the card is silent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "card_driver.h"
@@ -130,6 +131,38 @@ TEST(Gf1Timing, VoicesAboveTheActiveCountAreNeitherHeardNorMoved) {
   frames = card.RunFrames(100);
   EXPECT_NE(Left(frames, 99), 0);
   EXPECT_NE(card.ReadPosition(kAddressHigh), Pos(0x1000));
+}
+
+TEST(Gf1Timing, RenderingInOneGoOrFrameByFrameGivesTheSameAudio) {
+  // Long runs take the mixer's four-frame path, single frames its one-frame path.
+  auto program = [](CardDriver& card) {
+    card.Start();
+    std::vector<int8_t> noise(4096);
+    uint32_t seed = 7;
+    for (int8_t& byte : noise) {
+      seed = seed * 1103515245u + 12345u;
+      byte = static_cast<int8_t>(seed >> 24);
+    }
+    card.PokeBytes(0, noise);
+    card.Play(0, {.start = Pos(10, 77), .loop = Pos(0), .end = Pos(4000), .frequency = 389, .volume = 0xD1A0,
+                  .pan = 3});
+    card.Play(1, {.start = Pos(3000), .loop = Pos(2000), .end = Pos(3001, 300), .frequency = 1543,
+                  .volume = 0xC300, .pan = 12, .mode = kRunLooped | kControlBidirectional});
+  };
+  CardDriver at_once;
+  program(at_once);
+  const std::vector<int16_t> whole = at_once.RunFrames(3000);
+  CardDriver one_by_one;
+  program(one_by_one);
+  std::vector<int16_t> pieces;
+  for (int n = 0; n < 3000; ++n) {
+    const std::vector<int16_t> frame = one_by_one.RunFrames(1);
+    pieces.insert(pieces.end(), frame.begin(), frame.end());
+  }
+  EXPECT_EQ(pieces, whole);
+  int16_t loudest = 0;
+  for (int16_t value : whole) loudest = std::max<int16_t>(loudest, value);
+  EXPECT_GT(loudest, 1000);  // not a comparison of two silences
 }
 
 TEST(Gf1Timing, VoicesMixIntoOneClampedSum) {
