@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "demo/main_flow.h"
+#include "host/common/sound_file.h"
 #include "host/zwermvonk/event_log.h"
 #include "host/zwermvonk/png_writer.h"
+#include "platform/gf1.h"
 #include "platform/machine.h"
 
 extern char** environ;
@@ -71,6 +73,7 @@ class Session {
                    *options_.max_seconds);
       code = 1;
     }
+    DrainAudio();
     if (std::string error = CloseOutputs(); !error.empty()) {
       std::fprintf(stderr, "zwermvonk: %s\n", error.c_str());
       if (code == 0) code = 2;
@@ -91,6 +94,14 @@ class Session {
       std::filesystem::create_directories(options_.frames_directory, error);
       if (error) return "cannot create " + options_.frames_directory + ": " + error.message();
     }
+    if (!options_.wav_file.empty()) {
+      if (machine_.Card() == nullptr) return "--wav needs a sound card in the machine";
+      // The card plays at the rate its active voices give; the player keeps 14 (44100 Hz).
+      const int rate = static_cast<int>(machine_.Card()->OutputRateHz());
+      if (std::string error = wav_.Open(options_.wav_file, SoundFileFormat::kWav, rate, 2); !error.empty()) {
+        return error;
+      }
+    }
     if (!options_.events_file.empty()) {
       if (std::string error = events_.Open(options_.events_file); !error.empty()) return error;
       machine_.SetEventSink([this](Picoseconds time, std::string_view fields) { events_.Write(time, fields); });
@@ -100,6 +111,8 @@ class Session {
 
   std::string CloseOutputs() {
     std::string error = frame_error_;
+    if (error.empty()) error = audio_error_;
+    if (std::string wav_error = wav_.Close(); error.empty()) error = wav_error;
     if (std::string events_error = events_.Close(); error.empty()) error = events_error;
     return error;
   }
@@ -112,7 +125,18 @@ class Session {
                                  platform::kScreenHeight);
       ++frames_written_;
     }
+    DrainAudio();
     if (!options_.fast) PaceToRealTime(frame.time);
+  }
+
+  // Takes the card's output up to now; kept only when a WAV file is written.
+  void DrainAudio() {
+    platform::Gf1* card = machine_.Card();
+    if (card == nullptr) return;
+    card->RenderUpTo(machine_.Now());
+    audio_.clear();
+    const size_t frames = card->TakeOutput(audio_);
+    if (wav_.IsOpen() && frames > 0 && audio_error_.empty()) audio_error_ = wav_.Write(audio_.data(), frames);
   }
 
   // Lets the machine run while its clock is behind the host's, and sleeps when ahead.
@@ -124,6 +148,9 @@ class Session {
   DemoOptions options_;
   platform::Machine machine_;
   EventLog events_;
+  SoundFileWriter wav_;
+  std::vector<int16_t> audio_;
+  std::string audio_error_;
   std::chrono::steady_clock::time_point host_start_;
   uint64_t frames_written_ = 0;
   std::string frame_error_;
