@@ -79,47 +79,6 @@ void ComputeArpeggio(ChannelState& channel, uint8_t param) {
                              row[std::min(note + (param & 0x0F), kHighestNote)]};
 }
 
-void ApplyExtendedRowEffect(ChannelState& channel, uint8_t sub_effect, int x) {
-  switch (sub_effect) {
-    case kExtendedFinePortaUp:  // E1x fine portamento up
-      SlidePeriodUp(channel, x);
-      break;
-    case kExtendedFinePortaDown:  // E2x fine portamento down
-      SlidePeriodDown(channel, x);
-      break;
-    case kExtendedFineVolumeUp:  // EAx fine volume up
-      channel.Volume = ClampVolume(channel.Volume + x);
-      break;
-    case kExtendedFineVolumeDown:  // EBx fine volume down
-      channel.Volume = ClampVolume(channel.Volume - x);
-      break;
-    default:  // E9x, ECx and EDx act on later ticks; E0x, E3x..E8x, EEx and EFx do nothing
-      break;
-  }
-}
-
-void ApplyExtendedTickEffect(ChannelState& channel, uint8_t sub_effect, int x) {
-  switch (sub_effect) {
-    case kExtendedRetrigger:  // E9x retrigger every x ticks
-      if (channel.TickInRow == x) {
-        channel.TickInRow = 0;
-        channel.TriggerState = kTriggerNote;
-      }
-      break;
-    case kExtendedNoteCut:  // ECx note cut: the voice freezes, its volume stays
-      if (channel.TickInRow == x) {
-        channel.Period = 0;
-        channel.Frequency = 0;
-      }
-      break;
-    case kExtendedNoteDelay:  // EDx note delay
-      if (channel.TickInRow == x) StartNote(channel);
-      break;
-    default:  // the rest act at the row step or not at all
-      break;
-  }
-}
-
 }  // namespace
 
 void StartNote(ChannelState& channel) {
@@ -132,12 +91,10 @@ void StartNote(ChannelState& channel) {
 void ApplyRowEffect(int k) {
   ChannelState& channel = Channels[k];
   const uint8_t param = channel.EffectParam;
-  switch (channel.EffectNumber) {
+  const int x = param & 0x0F;  // the value of an 0xE sub-effect
+  switch (EffectCode(channel.EffectNumber, param)) {
     case kEffectArpeggio:  // 0xy arpeggio (000 too: three equal periods)
       ComputeArpeggio(channel, param);
-      break;
-    case kEffectPortamentoUp:    // 1xx: ticks only
-    case kEffectPortamentoDown:  // 2xx: ticks only
       break;
     case kEffectTonePortamento: {  // 3xx tone portamento; 300 keeps the last speed
       const uint8_t speed = param != 0 ? param : static_cast<uint8_t>(channel.PortaSpeed);
@@ -153,11 +110,6 @@ void ApplyRowEffect(int k) {
       channel.EffectParam = static_cast<uint8_t>(channel.VibratoSpeed | depth);
       break;
     }
-    case kEffectTonePortaVolumeSlide:  // 5xy: ticks only
-    case kEffectVibratoVolumeSlide:    // 6xy: ticks only
-    case kEffectTremolo:               // 7xy: not played
-    case kEffectPanning:               // 8xy: not played
-      break;
     case kEffectSampleOffset: {  // 9xx sample offset, within the played part
       const uint32_t offset = static_cast<uint32_t>(param) << 8;
       if (offset < channel.EndOffset) {
@@ -168,8 +120,6 @@ void ApplyRowEffect(int k) {
       }
       break;
     }
-    case kEffectVolumeSlide:  // Axy: ticks only
-      break;
     case kEffectPositionJump:  // Bxx position jump
       SongPosition.RowCounter = kLastPatternRow;
       SongPosition.OrderCounter = static_cast<uint16_t>((SongPosition.OrderCounter & 0xFF00) | param);
@@ -183,8 +133,17 @@ void ApplyRowEffect(int k) {
       SongPosition.BreakRow = static_cast<uint8_t>((p & 0x0F) + 10 * (p >> 4));
       break;
     }
-    case kEffectExtended:  // Exy
-      ApplyExtendedRowEffect(channel, param >> 4, param & 0x0F);
+    case kEffectFinePortaUp:  // E1x fine portamento up
+      SlidePeriodUp(channel, x);
+      break;
+    case kEffectFinePortaDown:  // E2x fine portamento down
+      SlidePeriodDown(channel, x);
+      break;
+    case kEffectFineVolumeUp:  // EAx fine volume up
+      channel.Volume = ClampVolume(channel.Volume + x);
+      break;
+    case kEffectFineVolumeDown:  // EBx fine volume down
+      channel.Volume = ClampVolume(channel.Volume - x);
       break;
     case kEffectSpeedTempo:  // Fxx speed (1..31) or tempo (32..255)
       if (param == 0) break;
@@ -196,6 +155,8 @@ void ApplyRowEffect(int k) {
       }
       break;
     default:
+      // Ticks only: 1xx, 2xx, 5xy, 6xy, Axy, E9x, ECx, EDx. Not played: 7xy,
+      // 8xy, E0x, E3x..E8x, EEx, EFx.
       break;
   }
 }
@@ -203,7 +164,8 @@ void ApplyRowEffect(int k) {
 void ApplyTickEffect(int k) {
   ChannelState& channel = Channels[k];
   const uint8_t param = channel.EffectParam;
-  switch (channel.EffectNumber) {
+  const int x = param & 0x0F;  // the value of an 0xE sub-effect
+  switch (EffectCode(channel.EffectNumber, param)) {
     case kEffectArpeggio:  // 0xy arpeggio: base, +x, +y in turn
       SetFrequency(channel, channel.ArpeggioPeriods[channel.ArpeggioPhase]);
       break;
@@ -230,10 +192,22 @@ void ApplyTickEffect(int k) {
     case kEffectVolumeSlide:  // Axy volume slide
       PlainVolumeSlide(channel, param);
       break;
-    case kEffectExtended:  // Exy
-      ApplyExtendedTickEffect(channel, param >> 4, param & 0x0F);
+    case kEffectRetrigger:  // E9x retrigger every x ticks
+      if (channel.TickInRow == x) {
+        channel.TickInRow = 0;
+        channel.TriggerState = kTriggerNote;
+      }
       break;
-    default:  // 7xy, 8xy, 9xx, Bxx, Cxx, Dxy, Fxx: nothing after the row step
+    case kEffectNoteCut:  // ECx note cut: the voice freezes, its volume stays
+      if (channel.TickInRow == x) {
+        channel.Period = 0;
+        channel.Frequency = 0;
+      }
+      break;
+    case kEffectNoteDelay:  // EDx note delay
+      if (channel.TickInRow == x) StartNote(channel);
+      break;
+    default:  // the row step did all there is: 9xx, Bxx, Cxx, Dxy, E1x, E2x, EAx, EBx, Fxx; or not played
       break;
   }
 }

@@ -23,14 +23,20 @@ inline constexpr uint8_t kEffectPatternBreak = 0xD;
 inline constexpr uint8_t kEffectExtended = 0xE;
 inline constexpr uint8_t kEffectSpeedTempo = 0xF;
 
-// Sub-effects of 0xE, in the parameter's high nibble.
-inline constexpr uint8_t kExtendedFinePortaUp = 0x1;
-inline constexpr uint8_t kExtendedFinePortaDown = 0x2;
-inline constexpr uint8_t kExtendedRetrigger = 0x9;
-inline constexpr uint8_t kExtendedFineVolumeUp = 0xA;
-inline constexpr uint8_t kExtendedFineVolumeDown = 0xB;
-inline constexpr uint8_t kExtendedNoteCut = 0xC;
-inline constexpr uint8_t kExtendedNoteDelay = 0xD;
+// The sub-effects of 0xE (named by the parameter's high nibble) as one code
+// with the effect number: 0xE1 is E1x.
+inline constexpr uint8_t kEffectFinePortaUp = 0xE1;
+inline constexpr uint8_t kEffectFinePortaDown = 0xE2;
+inline constexpr uint8_t kEffectRetrigger = 0xE9;
+inline constexpr uint8_t kEffectFineVolumeUp = 0xEA;
+inline constexpr uint8_t kEffectFineVolumeDown = 0xEB;
+inline constexpr uint8_t kEffectNoteCut = 0xEC;
+inline constexpr uint8_t kEffectNoteDelay = 0xED;
+
+// The code an effect is dispatched on: its number, or 0xE0 + sub-effect for 0xE.
+inline uint8_t EffectCode(uint8_t effect_number, uint8_t param) {
+  return effect_number == kEffectExtended ? static_cast<uint8_t>(0xE0 | (param >> 4)) : effect_number;
+}
 
 // Starts the channel's last note: the voice restarts at NotePeriod, vibrato from its start.
 void StartNote(ChannelState& channel);

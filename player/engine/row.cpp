@@ -61,8 +61,8 @@ void DecodeCell(int k, uint32_t cell) {
   const uint8_t b2 = PatternStoreByte(cell + 2);
   const uint8_t b3 = PatternStoreByte(cell + 3);
   const uint8_t effect = b2 & 0x0F;
-  const bool note_cut = effect == kEffectExtended && (b3 >> 4) == kExtendedNoteCut;
-  const bool note_delay = effect == kEffectExtended && (b3 >> 4) == kExtendedNoteDelay;
+  const bool note_cut = EffectCode(effect, b3) == kEffectNoteCut;
+  const bool note_delay = EffectCode(effect, b3) == kEffectNoteDelay;
 
   channel.PreviousVolume = channel.Volume;
 
