@@ -6,7 +6,8 @@ namespace host {
 
 SoundFileWriter::~SoundFileWriter() { Close(); }
 
-std::string SoundFileWriter::Open(const std::string& path, SoundFileFormat format, int sample_rate, int channels) {
+std::string SoundFileWriter::Open(const std::string& path, SoundFileFormat format, int sample_rate,
+                                  int channels) {
   Close();
   SF_INFO info{};
   info.samplerate = sample_rate;
@@ -39,8 +40,8 @@ std::string SoundFileWriter::Close() {
 
 SoundFileFormat FormatForPath(const std::string& path) {
   const std::string suffix = ".flac";
-  const bool flac = path.size() >= suffix.size() &&
-                    path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+  const bool flac =
+      path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
   return flac ? SoundFileFormat::kFlac : SoundFileFormat::kWav;
 }
 

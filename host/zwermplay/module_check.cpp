@@ -13,7 +13,8 @@ struct Layout {
   int channels;
 };
 // The signatures the player's loader knows; any other file is read as 15 instruments.
-constexpr std::array<Layout, 5> kSignatures{{{"M.K.", 4}, {"FLT4", 4}, {"6CHN", 6}, {"8CHN", 8}, {"OCTA", 8}}};
+constexpr std::array<Layout, 5> kSignatures{
+    {{"M.K.", 4}, {"FLT4", 4}, {"6CHN", 6}, {"8CHN", 8}, {"OCTA", 8}}};
 
 constexpr uint32_t kTitleBytes = 20;
 constexpr uint32_t kRecordBytes = 30;
@@ -28,7 +29,8 @@ uint32_t Word(const uint8_t* p) { return static_cast<uint32_t>(p[0] << 8 | p[1])
 
 std::string Text(const uint8_t* p, uint32_t bytes) {
   std::string text;
-  for (uint32_t i = 0; i < bytes && p[i] != 0; ++i) text += (p[i] >= 32 && p[i] < 127) ? static_cast<char>(p[i]) : '.';
+  for (uint32_t i = 0; i < bytes && p[i] != 0; ++i)
+    text += (p[i] >= 32 && p[i] < 127) ? static_cast<char>(p[i]) : '.';
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
@@ -96,8 +98,8 @@ std::string ReadModuleInfo(const std::vector<uint8_t>& bytes, ModuleInfo* info) 
   }
   const uint64_t room = after_header - pattern_bytes;
   if (sample_bytes > room + last_sample) {
-    return "the samples need " + std::to_string(sample_bytes) + " bytes, the file has " + std::to_string(room) +
-           " after its patterns";
+    return "the samples need " + std::to_string(sample_bytes) + " bytes, the file has " +
+           std::to_string(room) + " after its patterns";
   }
   return {};
 }
@@ -117,9 +119,9 @@ std::string FormatModuleInfo(const ModuleInfo& info) {
   for (size_t i = 0; i < info.instruments.size(); ++i) {
     const InstrumentInfo& instrument = info.instruments[i];
     if (instrument.length == 0 && instrument.name.empty()) continue;
-    std::snprintf(line, sizeof line, "  %2zu  %-22s  %6u  %10u  %11u  %6u  %+8d\n", i + 1, instrument.name.c_str(),
-                  instrument.length, instrument.loop_start, instrument.loop_length, instrument.volume,
-                  instrument.finetune);
+    std::snprintf(line, sizeof line, "  %2zu  %-22s  %6u  %10u  %11u  %6u  %+8d\n", i + 1,
+                  instrument.name.c_str(), instrument.length, instrument.loop_start, instrument.loop_length,
+                  instrument.volume, instrument.finetune);
     out += line;
   }
   return out;

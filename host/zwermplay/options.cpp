@@ -40,7 +40,8 @@ std::string ParseOptions(int argc, const char* const* argv, Options* options) {
       error = value(&options->flac_path);
     } else if (arg == "--seconds") {
       double seconds = 0;
-      if (error = value(&text); error.empty() && (!ParseNumber(text, &seconds) || !(seconds > 0) || seconds > 1e6)) {
+      if (error = value(&text);
+          error.empty() && (!ParseNumber(text, &seconds) || !(seconds > 0) || seconds > 1e6)) {
         error = "--seconds needs a positive number of seconds";
       }
       options->seconds = seconds;

@@ -74,7 +74,8 @@ class Renderer {
       end_ = end;
       if (!request_.seconds) {
         result_.notice = "the song did not come back to an order it had played within " +
-                         std::to_string(static_cast<int>(kLongestSongSeconds / 60)) + " minutes; stopped there";
+                         std::to_string(static_cast<int>(kLongestSongSeconds / 60)) +
+                         " minutes; stopped there";
       }
     }
     StopMusic();
@@ -88,7 +89,9 @@ class Renderer {
     return static_cast<Picoseconds>(seconds * static_cast<double>(platform::kPicosecondsPerSecond));
   }
   static double Seconds(Picoseconds t) { return static_cast<double>(t) / platform::kPicosecondsPerSecond; }
-  static double Milliseconds(Picoseconds t) { return static_cast<double>(t) / platform::kPicosecondsPerMillisecond; }
+  static double Milliseconds(Picoseconds t) {
+    return static_cast<double>(t) / platform::kPicosecondsPerMillisecond;
+  }
 
   std::string Load() {
     // Each render is a fresh start of the program on a fresh PC.

@@ -33,8 +33,8 @@ struct RenderRequest {
 };
 
 struct RenderResult {
-  std::string error;          // empty when the song played
-  std::string notice;         // something the listener should know (the song never came back)
+  std::string error;   // empty when the song played
+  std::string notice;  // something the listener should know (the song never came back)
   double music_seconds = 0;
   uint64_t frames = 0;
   uint32_t sample_rate = 0;

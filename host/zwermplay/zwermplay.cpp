@@ -48,7 +48,8 @@ class Program {
       return 0;
     }
     std::vector<uint8_t> bytes;
-    if (!ReadFile(options_.module_path, &bytes)) return Fail(kExitUsage, "cannot read " + options_.module_path);
+    if (!ReadFile(options_.module_path, &bytes))
+      return Fail(kExitUsage, "cannot read " + options_.module_path);
     ModuleInfo info;
     if (std::string why = ReadModuleInfo(bytes, &info); !why.empty()) {
       return Fail(kExitUsage, options_.module_path + " is not a module: " + why);
@@ -58,7 +59,8 @@ class Program {
       if (!Plays()) return 0;
     }
     if (!Plays()) {
-      return Fail(kExitUsage, "live playback is not available yet; give --wav FILE, --flac FILE, --timeline or --bench");
+      return Fail(kExitUsage,
+                  "live playback is not available yet; give --wav FILE, --flac FILE, --timeline or --bench");
     }
     return Render();
   }
@@ -89,7 +91,9 @@ class Program {
     show_progress_ = isatty(fileno(err_)) && !options_.bench;
     if (show_progress_) {
       progress_clock_ = std::chrono::steady_clock::now();
-      request.on_progress = [this](double seconds, uint8_t order, uint8_t row) { ShowProgress(seconds, order, row); };
+      request.on_progress = [this](double seconds, uint8_t order, uint8_t row) {
+        ShowProgress(seconds, order, row);
+      };
     }
 
     const double cpu_start = CpuSeconds();
@@ -103,9 +107,10 @@ class Program {
     if (!error.empty()) return Fail(kExitFailed, error);
     if (!result.notice.empty()) std::fprintf(err_, "zwermplay: %s\n", result.notice.c_str());
     if (options_.bench) {
-      std::fprintf(out_, "%.1f s of music (%llu frames at %u Hz) in %.3f s of CPU: %.0f s of music per CPU second\n",
-                   result.music_seconds, static_cast<unsigned long long>(result.frames), result.sample_rate,
-                   cpu_seconds, cpu_seconds > 0 ? result.music_seconds / cpu_seconds : 0.0);
+      std::fprintf(
+          out_, "%.1f s of music (%llu frames at %u Hz) in %.3f s of CPU: %.0f s of music per CPU second\n",
+          result.music_seconds, static_cast<unsigned long long>(result.frames), result.sample_rate,
+          cpu_seconds, cpu_seconds > 0 ? result.music_seconds / cpu_seconds : 0.0);
     }
     std::fflush(out_);
     return 0;
@@ -114,7 +119,8 @@ class Program {
   std::string OpenOutputs(uint32_t rate) {
     using host::SoundFileFormat;
     if (!options_.wav_path.empty()) {
-      if (std::string e = wav_.Open(options_.wav_path, SoundFileFormat::kWav, static_cast<int>(rate), 2); !e.empty()) {
+      if (std::string e = wav_.Open(options_.wav_path, SoundFileFormat::kWav, static_cast<int>(rate), 2);
+          !e.empty()) {
         return e;
       }
     }

@@ -8,9 +8,10 @@
 // silencing it; E9x, ECx and EDx count ticks from 1; 9xx has no memory; an
 // arpeggio leaves tick 0 at the previous pitch; the tempo is a whole number of
 // ticks per second.
+#include "player/engine/effects.h"
+
 #include <algorithm>
 
-#include "player/engine/effects.h"
 #include "player/engine/engine.h"
 #include "player/engine/engine_state.h"
 #include "player/engine/steps.h"
@@ -58,8 +59,8 @@ void VibratoStep(ChannelState& channel, int depth, int speed) {
   channel.VibratoPosition = static_cast<uint8_t>(channel.VibratoPosition + 4 * speed);
   const int delta = (VibratoTable[(channel.VibratoPosition >> 2) & 31] * depth) >> 7;
   // 16-bit, so a period below delta wraps to a large value and clamps to the lowest note.
-  const uint16_t period = static_cast<uint16_t>(channel.VibratoPosition < 128 ? channel.Period - delta
-                                                                              : channel.Period + delta);
+  const uint16_t period =
+      static_cast<uint16_t>(channel.VibratoPosition < 128 ? channel.Period - delta : channel.Period + delta);
   SetFrequency(channel, std::clamp(period, MinPeriod(channel), MaxPeriod(channel)));
 }
 

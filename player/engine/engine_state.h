@@ -30,30 +30,30 @@ inline constexpr uint8_t kVoiceModeOneShot = 0x00;
 inline constexpr uint8_t kVoiceModeLooped = 0x08;
 
 struct ChannelState {
-  uint32_t SampleAddress = 0;    // card address of the current sample's first byte
-  uint16_t Frequency = 0;        // frequency-control word now sounding; 0 freezes the voice
-  uint16_t Volume = 0;           // 0..63
-  uint16_t PreviousVolume = 0;   // Volume when the tick began; the voice ramps from it
-  uint16_t FinetuneRow = 0;      // PeriodTable row of the current instrument
-  uint16_t LoopOffset = 0;       // loop start, bytes from SampleAddress
-  uint16_t LoopSize = 0;         // loop length in bytes
-  uint16_t EndOffset = 0;        // end of the played part, bytes from SampleAddress
-  uint16_t Period = 0;           // base of slides, vibrato and arpeggio; 0 after a note cut
-  uint8_t EffectNumber = 0;      // 0..15, of the current row's cell
-  uint8_t EffectParam = 0;       // its parameter (for 3xx and 4xy the remembered one)
-  uint8_t VibratoPosition = 0;   // phase, wraps at 256; 0 at every note start
-  uint8_t VibratoDepth = 0;      // 0..15
-  uint8_t VibratoSpeed = 0;      // speed x 16
-  uint16_t NotePeriod = 0;       // last note read: tone portamento target, delayed note's period
-  uint16_t PortaSpeed = 0;       // remembered tone portamento speed
-  uint16_t TickInRow = 0;        // 0 at the row step, +1 each later tick
-  uint16_t Instrument = 0;       // 0 until the channel reads its first instrument number
+  uint32_t SampleAddress = 0;   // card address of the current sample's first byte
+  uint16_t Frequency = 0;       // frequency-control word now sounding; 0 freezes the voice
+  uint16_t Volume = 0;          // 0..63
+  uint16_t PreviousVolume = 0;  // Volume when the tick began; the voice ramps from it
+  uint16_t FinetuneRow = 0;     // PeriodTable row of the current instrument
+  uint16_t LoopOffset = 0;      // loop start, bytes from SampleAddress
+  uint16_t LoopSize = 0;        // loop length in bytes
+  uint16_t EndOffset = 0;       // end of the played part, bytes from SampleAddress
+  uint16_t Period = 0;          // base of slides, vibrato and arpeggio; 0 after a note cut
+  uint8_t EffectNumber = 0;     // 0..15, of the current row's cell
+  uint8_t EffectParam = 0;      // its parameter (for 3xx and 4xy the remembered one)
+  uint8_t VibratoPosition = 0;  // phase, wraps at 256; 0 at every note start
+  uint8_t VibratoDepth = 0;     // 0..15
+  uint8_t VibratoSpeed = 0;     // speed x 16
+  uint16_t NotePeriod = 0;      // last note read: tone portamento target, delayed note's period
+  uint16_t PortaSpeed = 0;      // remembered tone portamento speed
+  uint16_t TickInRow = 0;       // 0 at the row step, +1 each later tick
+  uint16_t Instrument = 0;      // 0 until the channel reads its first instrument number
   uint16_t PreviousInstrument = 0;
   std::array<uint16_t, 3> ArpeggioPeriods{};  // base, +x semitones, +y semitones
-  uint16_t ArpeggioPhase = 0;    // 0..2
+  uint16_t ArpeggioPhase = 0;                 // 0..2
   uint16_t TriggerState = kTriggerNone;
   uint8_t VoiceMode = kVoiceModeOneShot;
-  uint16_t SampleOffset = 0;     // where the voice is placed on this tick; 0 means nowhere new
+  uint16_t SampleOffset = 0;  // where the voice is placed on this tick; 0 means nowhere new
 };
 
 inline constexpr int kChannelRecords = 8;
@@ -65,9 +65,9 @@ int PlayedChannels();
 
 // --- tempo clock of the timer handler ---
 inline constexpr uint32_t kInitialTempoIncrement = 0x0CCCCCCC;  // 50 ticks per second
-extern uint32_t TempoIncrement;     // fraction of a tick one interrupt adds (2^32 = one tick)
-extern uint32_t TempoAccumulator;   // a tick is due when an addition carries out of bit 31
-extern uint16_t SubTickPhase;       // interrupts since the last tick; 4 and 5 run the voice phases
-extern uint32_t MillisecondCounter; // interrupts since install
-extern uint16_t ChainCountdown;     // interrupts until the next one is passed to the previous handler
+extern uint32_t TempoIncrement;      // fraction of a tick one interrupt adds (2^32 = one tick)
+extern uint32_t TempoAccumulator;    // a tick is due when an addition carries out of bit 31
+extern uint16_t SubTickPhase;        // interrupts since the last tick; 4 and 5 run the voice phases
+extern uint32_t MillisecondCounter;  // interrupts since install
+extern uint16_t ChainCountdown;      // interrupts until the next one is passed to the previous handler
 extern platform::InterruptHandler PreviousTimerVector;

@@ -87,7 +87,8 @@ void DecodeCell(int k, uint32_t cell) {
   channel.EffectNumber = effect;
   channel.EffectParam = b3;
   // Takes back a pitch offset a vibrato or arpeggio left on the previous row.
-  if (effect >= kEffectTremolo && !note_cut && !note_delay) channel.Frequency = FrequencyTable[channel.Period];
+  if (effect >= kEffectTremolo && !note_cut && !note_delay)
+    channel.Frequency = FrequencyTable[channel.Period];
   ApplyRowEffect(k);
   channel.TickInRow = 0;
 }
@@ -98,7 +99,8 @@ void ProcessRow() {
   SongPosition.TickCountdown = SongPosition.Speed;
   if (SongPosition.RowCounter >= kRowsPerPattern) ChangePattern();
   const uint32_t row_bytes = static_cast<uint32_t>(PlayedChannels()) * kCellBytes;
-  for (int k = 0; k < PlayedChannels(); ++k) DecodeCell(k, SongPosition.RowPointer + static_cast<uint32_t>(k) * kCellBytes);
+  for (int k = 0; k < PlayedChannels(); ++k)
+    DecodeCell(k, SongPosition.RowPointer + static_cast<uint32_t>(k) * kCellBytes);
   ++SongPosition.RowCounter;
   SongPosition.RowPointer += row_bytes;
 }

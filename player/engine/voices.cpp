@@ -51,7 +51,8 @@ uint16_t PositionInPreviousSample(const ChannelState& channel) {
   const uint16_t high = ReadRegister16(GusRegister::kReadCurrentAddressHigh);
   const uint16_t low = ReadRegister16(GusRegister::kReadCurrentAddressLow);
   const uint16_t reached = static_cast<uint16_t>(high * 128 + (low >> 9));
-  // With no previous instrument the voice has played nothing of any sample: it enters the new one at its start.
+  // With no previous instrument the voice has played nothing of any sample: it enters the new one at its
+  // start.
   if (channel.PreviousInstrument == 0) return 0;
   const uint32_t previous_start = InstrumentTable[channel.PreviousInstrument - 1].DramStart;
   return static_cast<uint16_t>(reached - static_cast<uint16_t>(previous_start));

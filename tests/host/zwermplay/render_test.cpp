@@ -92,9 +92,9 @@ TEST(Render, FourChannelWavIsMusic) {
     if (std::sqrt(block_energy / block) < 300) ++quiet_blocks;
   }
   const double rms = std::sqrt(energy / sound.samples.size());
-  EXPECT_GT(rms, 1000);          // clearly audible
-  EXPECT_LT(peak, 32767);        // never clipped
-  EXPECT_LE(quiet_blocks, 1u);   // no silent stretch (the first block holds the 21 ms before the first row)
+  EXPECT_GT(rms, 1000);         // clearly audible
+  EXPECT_LT(peak, 32767);       // never clipped
+  EXPECT_LE(quiet_blocks, 1u);  // no silent stretch (the first block holds the 21 ms before the first row)
 }
 
 TEST(Render, SingleLoopedNoteSoundsAtItsPitch) {
@@ -163,8 +163,8 @@ TEST(Render, WithoutAnOutputLivePlaybackIsNotThereYet) {
 
 TEST(Render, UnwritableOutputFails) {
   const auto dir = TestDirectory();
-  const RunOutput run = RunWith({"--wav", (dir / "no" / "such" / "dir.wav").string(),
-                           WriteModule(dir, "four.mod", kFourChannels)});
+  const RunOutput run = RunWith(
+      {"--wav", (dir / "no" / "such" / "dir.wav").string(), WriteModule(dir, "four.mod", kFourChannels)});
   EXPECT_EQ(run.code, 1);
   EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
 }

@@ -63,7 +63,8 @@ inline std::vector<uint8_t> Compile(const std::string& score) {
 }
 
 // Compiles the score into dir/name and returns the path.
-inline std::string WriteModule(const std::filesystem::path& dir, const std::string& name, const std::string& score) {
+inline std::string WriteModule(const std::filesystem::path& dir, const std::string& name,
+                               const std::string& score) {
   const std::filesystem::path path = dir / name;
   WriteBytes(path, Compile(score));
   return path.string();

@@ -81,14 +81,17 @@ std::vector<Line> PredictTimeline(const std::vector<uint8_t>& module, int loops)
       const int effect = cell[2] & 0x0F;
       const int param = cell[3];
       if (effect == 0xF && param >= 1 && param <= 31) speed = param;
-      if (effect == 0xF && param >= 32) increment = static_cast<uint32_t>((static_cast<uint64_t>(2 * param / 5) << 32) / 1000);
+      if (effect == 0xF && param >= 32)
+        increment = static_cast<uint32_t>((static_cast<uint64_t>(2 * param / 5) << 32) / 1000);
       if (effect == 0xB) jump = param;
       if (effect == 0xD) break_row = (param >> 4) * 10 + (param & 0x0F);
     }
-    // What CurrentOrder and CurrentRow give after the row: a jump or break leaves row 63 and the jump's order.
+    // What CurrentOrder and CurrentRow give after the row: a jump or break leaves row 63 and the jump's
+    // order.
     const bool leaves = jump >= 0 || break_row >= 0;
     const int shown_order = jump >= 0 ? (jump == 0 ? 0 : jump - 1) : order;
-    lines.push_back({static_cast<double>(tick) * 1193.0 * 1000.0 / 1193182.0, shown_order, leaves ? 63 : row});
+    lines.push_back(
+        {static_cast<double>(tick) * 1193.0 * 1000.0 / 1193182.0, shown_order, leaves ? 63 : row});
     for (int t = 1; t < speed; ++t) next_tick();
 
     pattern_start = leaves || row == 63;

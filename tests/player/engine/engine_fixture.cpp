@@ -22,13 +22,15 @@ void EngineFixture::Load(std::string_view score) {
 }
 
 void EngineFixture::UseIdentityFrequencies() {
-  for (uint32_t p = 0; p < FrequencyTable.entries.size(); ++p) FrequencyTable.entries[p] = static_cast<uint16_t>(p);
+  for (uint32_t p = 0; p < FrequencyTable.entries.size(); ++p)
+    FrequencyTable.entries[p] = static_cast<uint16_t>(p);
 }
 
 void EngineFixture::RunInterrupt() {
   const uint64_t before = machine().TimerInterruptsTaken();
   // A timer period is about 1 ms; no step can let two interrupts through.
-  while (machine().TimerInterruptsTaken() == before) machine().Wait(50 * platform::kPicosecondsPerMicrosecond);
+  while (machine().TimerInterruptsTaken() == before)
+    machine().Wait(50 * platform::kPicosecondsPerMicrosecond);
   ASSERT_EQ(machine().TimerInterruptsTaken(), before + 1);
 }
 

@@ -28,7 +28,9 @@ class RowStep : public EngineFixture {
     return orders;
   }
   // The pattern and row the last row step read, from where it left RowPointer.
-  int PatternRead() const { return static_cast<int>((SongPosition.RowPointer - RowBytes()) / (64 * RowBytes())); }
+  int PatternRead() const {
+    return static_cast<int>((SongPosition.RowPointer - RowBytes()) / (64 * RowBytes()));
+  }
   int RowRead() const { return static_cast<int>((SongPosition.RowPointer - RowBytes()) / RowBytes() % 64); }
   static uint32_t RowBytes() { return ChannelCount * 4u; }
 
@@ -212,7 +214,7 @@ struct NoteCase {
   uint16_t note_period;
   uint16_t period;  // the channel had 999 before the row
   uint16_t trigger;
-  uint16_t volume;  // the channel had 40
+  uint16_t volume;      // the channel had 40
   uint16_t instrument;  // the channel had instrument 2 (finetune -1)
 };
 

@@ -1,10 +1,11 @@
 // Spot checks of the note tables and the tempo conversion against values
 // worked out by hand.
+#include "player/engine/tables.h"
+
 #include <gtest/gtest.h>
 
 #include "player/engine/engine.h"
 #include "player/engine/engine_state.h"
-#include "player/engine/tables.h"
 
 namespace engine_test {
 namespace {
@@ -24,8 +25,8 @@ TEST(NoteTables, NoteIndexTableReadsBetweenNotesAsTheLowerNote) {
     uint16_t period;
     int note;
   };
-  const Case cases[] = {{0, 35},   {1, 35},   {113, 35}, {114, 34}, {120, 34}, {121, 33}, {500, 9},
-                        {508, 9},  {509, 8},  {763, 1},  {808, 1},  {809, 0},  {856, 0}};
+  const Case cases[] = {{0, 35},  {1, 35},  {113, 35}, {114, 34}, {120, 34}, {121, 33}, {500, 9},
+                        {508, 9}, {509, 8}, {763, 1},  {808, 1},  {809, 0},  {856, 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(NoteIndexTable[c.period], 2 * c.note) << c.period;
     EXPECT_EQ(NoteOfPeriod(c.period), c.note) << c.period;

@@ -50,10 +50,14 @@ class TimerHandler : public EngineFixture {
 Work ExpectedAtFiftyTicksPerSecond(int interrupt) {
   if (interrupt < 21) return Work::kNothing;
   switch ((interrupt - 21) % 20) {
-    case 0: return Work::kTick;
-    case 4: return Work::kRampDown;
-    case 5: return Work::kUpdate;
-    default: return Work::kNothing;
+    case 0:
+      return Work::kTick;
+    case 4:
+      return Work::kRampDown;
+    case 5:
+      return Work::kUpdate;
+    default:
+      return Work::kNothing;
   }
 }
 
@@ -170,8 +174,9 @@ pattern 0
     const int gap = i - previous_tick;
     EXPECT_TRUE(gap == 9 || gap == 10) << "tick at " << i << " after " << previous_tick;
     for (int j = previous_tick + 1; j < i; ++j) {
-      const Work expected = j == previous_tick + 4 ? Work::kRampDown : j == previous_tick + 5 ? Work::kUpdate
-                                                                                             : Work::kNothing;
+      const Work expected = j == previous_tick + 4   ? Work::kRampDown
+                            : j == previous_tick + 5 ? Work::kUpdate
+                                                     : Work::kNothing;
       EXPECT_EQ(work[j], expected) << "interrupt " << j;
     }
     previous_tick = i;

@@ -41,7 +41,8 @@ std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> pa
 }
 std::vector<std::string> Ramp(uint16_t from, uint16_t to) {
   const bool down = from >= to;
-  return {W8(0x0D, 0x03), W16(0x07, down ? to : from), W16(0x08, down ? from : to), W8(0x0D, down ? 0x40 : 0x00)};
+  return {W8(0x0D, 0x03), W16(0x07, down ? to : from), W16(0x08, down ? from : to),
+          W8(0x0D, down ? 0x40 : 0x00)};
 }
 std::vector<std::string> DirectVolume(uint16_t word) { return {W8(0x0D, 0x03), W16(0x09, word)}; }
 
@@ -61,7 +62,8 @@ class VoicePhases : public EngineFixture {
     c.SampleAddress = instrument.DramStart;
     c.LoopOffset = instrument.LoopStart;
     c.LoopSize = instrument.LoopLength;
-    c.EndOffset = instrument.LoopLength > 2 ? instrument.LoopStart + instrument.LoopLength : instrument.SampleLength;
+    c.EndOffset =
+        instrument.LoopLength > 2 ? instrument.LoopStart + instrument.LoopLength : instrument.SampleLength;
     c.VoiceMode = instrument.LoopLength > 2 ? 0x08 : 0x00;
   }
 
@@ -99,8 +101,12 @@ class VoicePhases : public EngineFixture {
     }
     return out;
   }
-  std::vector<std::string> UpdateTraffic() { return VoiceZeroTraffic([] { UpdateVoices(); }); }
-  std::vector<std::string> RampDownTraffic() { return VoiceZeroTraffic([] { RampDownVoices(); }); }
+  std::vector<std::string> UpdateTraffic() {
+    return VoiceZeroTraffic([] { UpdateVoices(); });
+  }
+  std::vector<std::string> RampDownTraffic() {
+    return VoiceZeroTraffic([] { RampDownVoices(); });
+  }
 
   // Puts stopped voice 0 at a card address, where the next read finds it.
   static void PlaceStoppedVoice(uint32_t address) {
@@ -171,11 +177,11 @@ TEST_F(VoicePhases, NoteOnAChannelThatNeverHadAnInstrumentGetsAnEmptySampleAtIts
 
 struct CarryCase {
   const char* name;
-  int previous;        // instrument before (0: none)
-  uint32_t position;   // where voice 0 stands, from the previous sample's start
-  int next;            // the new instrument
+  int previous;       // instrument before (0: none)
+  uint32_t position;  // where voice 0 stands, from the previous sample's start
+  int next;           // the new instrument
   uint16_t same_row_offset;
-  uint16_t entered_at; // offset into the new sample
+  uint16_t entered_at;  // offset into the new sample
 };
 
 TEST_F(VoicePhases, InstrumentChangeWithoutANoteCarriesThePositionOver) {
@@ -234,8 +240,12 @@ TEST_F(VoicePhases, RequestsWithoutANewSampleOnlyMoveVolumeAndFrequency) {
       {"a fall ramps down", kTriggerNone, 0, 40, 10,
        Join({{"voice 0"}, Ramp(VolumeTable[40], VolumeTable[10]), {W16(0x01, kFrequency)}, {"voice 0"}})},
       {"a sample offset alone moves the voice without a restart", kTriggerNone, 0x300, 0, 50,
-       Join({{"voice 0"}, Address(0x0A, a + 0x300), {"delay"}, Ramp(VolumeTable[0], VolumeTable[50]),
-             {W16(0x01, kFrequency)}, {"voice 0"}})},
+       Join({{"voice 0"},
+             Address(0x0A, a + 0x300),
+             {"delay"},
+             Ramp(VolumeTable[0], VolumeTable[50]),
+             {W16(0x01, kFrequency)},
+             {"voice 0"}})},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -271,8 +281,9 @@ TEST_F(VoicePhases, RampDownFadesOnlyVoicesAboutToRestartOrMove) {
     c.TriggerState = k.trigger;
     c.SampleOffset = k.offset;
     c.PreviousVolume = 50;
-    const std::vector<std::string> expected =
-        k.faded ? Join({{"voice 0"}, Ramp(VolumeTable[50], VolumeTable[0])}) : std::vector<std::string>{"voice 0"};
+    const std::vector<std::string> expected = k.faded
+                                                  ? Join({{"voice 0"}, Ramp(VolumeTable[50], VolumeTable[0])})
+                                                  : std::vector<std::string>{"voice 0"};
     EXPECT_EQ(RampDownTraffic(), expected);
     EXPECT_EQ(c.PreviousVolume, k.faded ? 0 : 50);
   }
@@ -304,8 +315,8 @@ TEST_F(VoicePhases, MasterVolumeScalesTheVolumeIndex) {
     uint16_t master, volume;
     int index;
   };
-  const Case cases[] = {{64, 63, 63}, {48, 63, 47}, {32, 63, 32}, {32, 0, 0}, {48, 1, 1}, {32, 1, 1},
-                        {100, 63, 63}};  // above 64 counts as 64
+  const Case cases[] = {{64, 63, 63}, {48, 63, 47}, {32, 63, 32}, {32, 0, 0},
+                        {48, 1, 1},   {32, 1, 1},   {100, 63, 63}};  // above 64 counts as 64
   for (const Case& k : cases) {
     MasterVolume = k.master;
     EXPECT_EQ(ScaledVolumeWord(k.volume), VolumeTable[k.index]) << k.master << " " << k.volume;
