@@ -49,7 +49,10 @@ double OscillatorValue(LayerSource source, double t, double dt, double width) {
     case LayerSource::kSine: return SineOfTurns(t);
     case LayerSource::kSaw: return 2.0 * t - 1.0 - PolyBlep(t, dt);
     case LayerSource::kSquare:
-      return (t < width ? 1.0 : -1.0) + PolyBlep(t, dt) - PolyBlep(Wrap(t - width + 1.0), dt);
+      // Centred on its mean (2 width - 1), so a narrow pulse carries no DC: the
+      // sample keeps its headroom and notes start and stop without a thump.
+      return (t < width ? 1.0 : -1.0) - (2.0 * width - 1.0) + PolyBlep(t, dt) -
+             PolyBlep(Wrap(t - width + 1.0), dt);
     case LayerSource::kTriangle: return t < 0.25 ? 4 * t : t < 0.75 ? 2 - 4 * t : 4 * t - 4;
     case LayerSource::kNoise: break;
   }

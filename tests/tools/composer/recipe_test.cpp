@@ -50,7 +50,7 @@ TEST(Recipe, SameBytesEveryTimeAndOnEveryBuild) {
   EXPECT_EQ(first.module, second.module);
   // Known-good value from this composer. A change here means the samples changed:
   // on purpose (update it) or because arithmetic differs between builds (a fault).
-  EXPECT_EQ(Fnv1a(first.module), 0x8b831b7eu) << std::hex << Fnv1a(first.module);
+  EXPECT_EQ(Fnv1a(first.module), 0xf32604aau) << std::hex << Fnv1a(first.module);
 }
 
 TEST(Recipe, PeakAndLengthAreAsWritten) {
