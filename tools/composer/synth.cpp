@@ -64,7 +64,7 @@ double OscillatorValue(LayerSource source, double t, double dt, double width) {
 class StateVariableFilter {
  public:
   enum class Mode { kLow, kHigh };
-  StateVariableFilter(Mode mode, const FilterSpec& spec, int rate) : mode_(mode), spec_(spec), rate_(rate) {}
+  StateVariableFilter(Mode mode, const FilterSpec& filter, int rate) : mode_(mode), spec_(filter), rate_(rate) {}
 
   double Process(double input, double t) {
     const double cutoff = std::min(SweepAt(spec_.cutoff, t), 0.45 * rate_);
@@ -96,8 +96,8 @@ double SoftClip(double x) {
   return x * (27.0 + x * x) / (27.0 + 9.0 * x * x);
 }
 
-void RenderLayer(const Layer& layer, const SoundSpec& spec, std::vector<double>& mix) {
-  const int loop_length = spec.loop_start ? spec.length - *spec.loop_start : 0;
+void RenderLayer(const Layer& layer, const SoundSpec& sound, std::vector<double>& mix) {
+  const int loop_length = sound.loop_start ? sound.length - *sound.loop_start : 0;
   std::vector<double> out(mix.size());
   if (layer.source == LayerSource::kNoise) {
     NoiseSource noise(layer.seed);
@@ -108,24 +108,24 @@ void RenderLayer(const Layer& layer, const SoundSpec& spec, std::vector<double>&
       const double factor = Exp2(cents / 1200.0);
       Sweep freq{layer.freq.from * factor, layer.freq.to * factor, layer.freq.time};
       if (loop_length > 0) {
-        const double snapped = SnapToLoop(freq.to, spec.rate, loop_length);
+        const double snapped = SnapToLoop(freq.to, sound.rate, loop_length);
         freq.from *= snapped / freq.to;
         freq.to = snapped;
       }
       // Unison voices start at spread phases so they do not begin as one.
       double phase = Wrap(layer.phase + voice * 0.381966);
       for (size_t i = 0; i < out.size(); ++i) {
-        const double dt = SweepAt(freq, static_cast<double>(i) / spec.rate) / spec.rate;
+        const double dt = SweepAt(freq, static_cast<double>(i) / sound.rate) / sound.rate;
         out[i] += OscillatorValue(layer.source, phase, dt, layer.width) / layer.unison;
         phase = Wrap(phase + dt);
       }
     }
   }
   std::optional<StateVariableFilter> lowpass, highpass;
-  if (layer.lowpass) lowpass.emplace(StateVariableFilter::Mode::kLow, *layer.lowpass, spec.rate);
-  if (layer.highpass) highpass.emplace(StateVariableFilter::Mode::kHigh, *layer.highpass, spec.rate);
+  if (layer.lowpass) lowpass.emplace(StateVariableFilter::Mode::kLow, *layer.lowpass, sound.rate);
+  if (layer.highpass) highpass.emplace(StateVariableFilter::Mode::kHigh, *layer.highpass, sound.rate);
   for (size_t i = 0; i < out.size(); ++i) {
-    const double t = static_cast<double>(i) / spec.rate;
+    const double t = static_cast<double>(i) / sound.rate;
     double v = out[i];
     if (highpass) v = highpass->Process(v, t);
     if (lowpass) v = lowpass->Process(v, t);
@@ -157,14 +157,14 @@ double SnapToLoop(double freq, int rate, int loop_length) {
   return cycles * rate / loop_length;
 }
 
-std::vector<int8_t> RenderSound(const SoundSpec& spec) {
-  std::vector<double> mix(static_cast<size_t>(spec.length));
-  for (const Layer& layer : spec.layers) RenderLayer(layer, spec, mix);
-  if (spec.drive > 1) {
+std::vector<int8_t> RenderSound(const SoundSpec& sound) {
+  std::vector<double> mix(static_cast<size_t>(sound.length));
+  for (const Layer& layer : sound.layers) RenderLayer(layer, sound, mix);
+  if (sound.drive > 1) {
     ScaleToPeak(mix, 1.0);
-    for (double& v : mix) v = SoftClip(v * spec.drive);
+    for (double& v : mix) v = SoftClip(v * sound.drive);
   }
-  ScaleToPeak(mix, spec.peak * 127.0);
+  ScaleToPeak(mix, sound.peak * 127.0);
   std::vector<int8_t> sample(mix.size());
   for (size_t i = 0; i < mix.size(); ++i) {
     sample[i] = static_cast<int8_t>(std::clamp<long>(RoundToLong(mix[i]), -128, 127));

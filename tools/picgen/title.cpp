@@ -222,8 +222,8 @@ void DrawLogo(RgbImage& image, const Fonts& fonts) {
       const double diffuse = Clamp01(nx * lx + ny * ly + nz * lz);
       double hx = lx, hy = ly, hz = lz + 1;
       const double hinv = 1.0 / std::sqrt(hx * hx + hy * hy + hz * hz);
-      double spec = Clamp01((nx * hx + ny * hy + nz * hz) * hinv);
-      for (int i = 0; i < 5; ++i) spec *= spec;  // ^32
+      double highlight = Clamp01((nx * hx + ny * hy + nz * hz) * hinv);
+      for (int i = 0; i < 5; ++i) highlight *= highlight;  // ^32
       // The chrome's mirrored horizon, bent by the bevel.
       const double y1 = (y + 0.5) / kSs;
       const double u = Clamp01((y1 - top) / cap + ny * 0.35);
@@ -235,7 +235,7 @@ void DrawLogo(RgbImage& image, const Fonts& fonts) {
       } else {
         chrome = MixRgb(Dac(26, 14, 8), Dac(63, 56, 30), Pow((u - 0.56) / 0.44, 0.8));
       }
-      Rgb lit = chrome * (0.55 + 0.6 * diffuse) + Rgb{1, 1, 1} * (spec * 0.9);
+      Rgb lit = chrome * (0.55 + 0.6 * diffuse) + Rgb{1, 1, 1} * (highlight * 0.9);
       Over(c, lit, a);
     }
   }
