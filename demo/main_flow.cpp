@@ -52,6 +52,14 @@ void ResetSystemState() {
   ResetEngine();
 }
 
+void RunScenes() {
+  OpeningScene();
+  PictureShowScene();
+  for (uint8_t slot = 1; slot <= 6; ++slot) FreePicture(slot);
+  ZoomScene();
+  TunnelScene();
+}
+
 int RunZwermvonk() {
   DetectGus();
 
@@ -73,11 +81,7 @@ int RunZwermvonk() {
   SetVideoMode(0x13);
   pc::DosDelay(200);
 
-  OpeningScene();
-  PictureShowScene();
-  for (uint8_t slot = 1; slot <= 6; ++slot) FreePicture(slot);
-  ZoomScene();
-  TunnelScene();
+  RunScenes();
 
   StopMusic();
   SetVideoMode(0x03);

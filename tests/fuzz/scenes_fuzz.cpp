@@ -14,17 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "demo/main_flow.h"
 #include "demo/picture_library.h"
-#include "demo/scenes.h"
 #include "gfx/picture.h"
 #include "gfx/screen.h"
 #include "gfx/sine_tables.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
-#include "player/engine/engine.h"
-#include "player/gus/gus.h"
 #include "player/player.h"
-#include "player/song.h"
 #include "tools/composer/composer.h"
 
 namespace {
@@ -106,11 +103,7 @@ void RunDemo() {
   LoadPictureLibrary("pictures.gfx");
   BuildSineTable(CircleSine, 127);
   SetVideoMode(0x13);
-  OpeningScene();
-  PictureShowScene();
-  for (uint8_t slot = 1; slot <= 6; ++slot) FreePicture(slot);
-  ZoomScene();
-  TunnelScene();
+  RunScenes();
   StopMusic();
 }
 
@@ -126,13 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::MachineScope scope(machine);
   machine.Os().SetCurrentDirectory(folder);
   machine.SetTimeLimit(300 * platform::kPicosecondsPerSecond);
-  ResetSongData();
-  ResetGusDriver();
-  ResetPlayerInterface();
-  ResetEngine();
-  ResetPictures();
-  ResetSineTables();
-  SetGusPort(0x220);
+  ResetSystemState();
   ResetGus();
   try {
     RunDemo();
@@ -143,9 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();  // the quick song meets every wait; a hang is a fault
   }
   UnloadModule();
-  ResetEngine();
-  ResetSongData();
-  ResetPictures();
+  ResetSystemState();
   VirtualScreen = nullptr;
   return 0;
 }
