@@ -1,6 +1,7 @@
 // CPU time of a whole headless run of the demo, as fast as possible, with no
 // outputs kept (no frames composed, the card's audio rendered and dropped).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <vector>
 
@@ -37,6 +38,9 @@ void WholeDemo(benchmark::State& state) {
     virtual_seconds = static_cast<double>(machine.Now()) / platform::kPicosecondsPerSecond;
   }
   state.counters["virtual_s"] = virtual_seconds;
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(WholeDemo)->Unit(benchmark::kMillisecond)->Iterations(3);
 
