@@ -12,9 +12,13 @@
 #include "demo/main_flow.h"
 #include "host/common/sound_file.h"
 #include "host/zwermvonk/event_log.h"
+#include "host/zwermvonk/live_audio.h"
+#include "host/zwermvonk/live_input.h"
+#include "host/zwermvonk/live_window.h"
 #include "host/zwermvonk/png_writer.h"
 #include "platform/gf1.h"
 #include "platform/machine.h"
+#include "player/player.h"
 
 extern char** environ;
 
@@ -22,6 +26,12 @@ namespace host {
 namespace {
 
 using platform::Picoseconds;
+
+// Thrown from the frame sink when the user stops the demo: it unwinds the
+// program out of whatever it was doing, back to the session.
+struct StopRequested {};
+
+constexpr std::chrono::milliseconds kFastLiveInterval{14};  // the VGA's 70 Hz
 
 std::vector<std::string> HostEnvironment() {
   std::vector<std::string> entries;
@@ -55,14 +65,17 @@ class Session {
     machine_.Os().SetEnvironment(HostEnvironment());
     machine_.Terminal().SetSink(&WriteConsole);
     if (options_.max_seconds) {
-      machine_.SetTimeLimit(static_cast<Picoseconds>(*options_.max_seconds * platform::kPicosecondsPerSecond));
+      machine_.SetTimeLimit(
+          static_cast<Picoseconds>(*options_.max_seconds * platform::kPicosecondsPerSecond));
     }
-    // Pixels are composed only for a recording; pacing needs the retrace alone.
+    if (!options_.headless) OpenLive();
+    // Pixels are composed only to be shown or recorded; pacing needs the retrace alone.
     machine_.Video().SetFrameSink([this](const platform::Frame& frame) { OnFrame(frame); },
-                                  !options_.frames_directory.empty());
+                                  window_.IsOpen() || !options_.frames_directory.empty());
     host_start_ = std::chrono::steady_clock::now();
 
     int code = 0;
+    bool stopped = false;
     try {
       code = RunZwermvonk();
     } catch (const platform::ProgramExit& exit) {
@@ -72,8 +85,18 @@ class Session {
       std::fprintf(stderr, "\nzwermvonk: stopped after %g seconds of virtual time (--max-seconds)\n",
                    *options_.max_seconds);
       code = 1;
+    } catch (const StopRequested&) {
+      SilenceCard();
+      stopped = true;
     }
     DrainAudio();
+    window_.Close();
+    // A run that ends by itself lets its last sound be heard; a stop cuts it off.
+    if (stopped) {
+      audio_out_.Close();
+    } else {
+      audio_out_.PlayOutAndClose();
+    }
     if (std::string error = CloseOutputs(); !error.empty()) {
       std::fprintf(stderr, "zwermvonk: %s\n", error.c_str());
       if (code == 0) code = 2;
@@ -86,6 +109,28 @@ class Session {
     platform::MachineProfile profile;
     if (options.heap_kib) profile.heap_budget_bytes = *options.heap_kib * 1024;
     return profile;
+  }
+
+  // The window and the sound device; without them the run goes on without
+  // (headless, or silent and paced by the host's clock).
+  void OpenLive() {
+    if (std::string error = window_.Open({options_.fullscreen, options_.scale}); !error.empty()) {
+      std::fprintf(stderr, "zwermvonk: no display (%s): running without a window\n", error.c_str());
+    }
+    if (options_.fast || machine_.Card() == nullptr) return;
+    const int rate = static_cast<int>(machine_.Card()->OutputRateHz());
+    if (std::string error = audio_out_.Open(rate); !error.empty()) {
+      std::fprintf(stderr, "zwermvonk: no audio device (%s): running silent\n", error.c_str());
+    }
+  }
+
+  // After a stop, still on the machine: the player lets go of the timer and
+  // the card is reset, so nothing is left sounding. Nothing may interrupt that.
+  void SilenceCard() {
+    machine_.Video().SetFrameSink(nullptr);
+    machine_.SetTimeLimit(platform::kNever);
+    StopMusic();
+    ResetGus();
   }
 
   std::string OpenOutputs() {
@@ -104,7 +149,8 @@ class Session {
     }
     if (!options_.events_file.empty()) {
       if (std::string error = events_.Open(options_.events_file); !error.empty()) return error;
-      machine_.SetEventSink([this](Picoseconds time, std::string_view fields) { events_.Write(time, fields); });
+      machine_.SetEventSink(
+          [this](Picoseconds time, std::string_view fields) { events_.Write(time, fields); });
     }
     return {};
   }
@@ -121,15 +167,31 @@ class Session {
     if (frame.graphics && !options_.frames_directory.empty() && frame_error_.empty()) {
       char name[32];
       std::snprintf(name, sizeof name, "frame_%06llu.png", static_cast<unsigned long long>(frames_written_));
-      frame_error_ = WriteRgbPng(options_.frames_directory + "/" + name, frame.rgb.data(), platform::kScreenWidth,
-                                 platform::kScreenHeight);
+      frame_error_ = WriteRgbPng(options_.frames_directory + "/" + name, frame.rgb.data(),
+                                 platform::kScreenWidth, platform::kScreenHeight);
       ++frames_written_;
     }
     DrainAudio();
     if (!options_.fast) PaceToRealTime(frame.time);
+    if ((window_.IsOpen() || audio_out_.IsOpen()) && LiveTurnDue()) {
+      // Shown once paced, so the picture appears when its moment has come.
+      if (window_.IsOpen()) window_.Show(frame);
+      if (PollStopRequest()) throw StopRequested{};
+    }
   }
 
-  // Takes the card's output up to now; kept only when a WAV file is written.
+  // Showing the frame and looking for the user: every frame in real time;
+  // running fast, no more often than the monitor would have shown frames in
+  // the same host time, as presenting costs far more than the run.
+  bool LiveTurnDue() {
+    if (!options_.fast) return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_live_turn_ < kFastLiveInterval) return false;
+    last_live_turn_ = now;
+    return true;
+  }
+
+  // Takes the card's output up to now, for the WAV file and the sound device.
   void DrainAudio() {
     platform::Gf1* card = machine_.Card();
     if (card == nullptr) return;
@@ -137,10 +199,16 @@ class Session {
     audio_.clear();
     const size_t frames = card->TakeOutput(audio_);
     if (wav_.IsOpen() && frames > 0 && audio_error_.empty()) audio_error_ = wav_.Write(audio_.data(), frames);
+    audio_out_.Queue(audio_.data(), frames);
   }
 
-  // Lets the machine run while its clock is behind the host's, and sleeps when ahead.
+  // Lets the machine run while its clock is behind the sound device's (or,
+  // without one, the host's), and sleeps when it is ahead.
   void PaceToRealTime(Picoseconds virtual_time) {
+    if (audio_out_.IsOpen()) {
+      audio_out_.WaitWhileAhead();
+      return;
+    }
     const auto due = host_start_ + std::chrono::nanoseconds(virtual_time / 1000);
     std::this_thread::sleep_until(due);
   }
@@ -149,9 +217,12 @@ class Session {
   platform::Machine machine_;
   EventLog events_;
   SoundFileWriter wav_;
+  LiveWindow window_;
+  LiveAudio audio_out_;
   std::vector<int16_t> audio_;
   std::string audio_error_;
   std::chrono::steady_clock::time_point host_start_;
+  std::chrono::steady_clock::time_point last_live_turn_;
   uint64_t frames_written_ = 0;
   std::string frame_error_;
 };

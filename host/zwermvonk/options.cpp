@@ -6,6 +6,8 @@
 
 namespace host {
 namespace {
+constexpr int kLargestScale = 16;  // 5120x3840, more than any screen of today
+
 template <typename T>
 bool ParseNumber(std::string_view text, T* value) {
   const char* end = text.data() + text.size();
@@ -16,10 +18,13 @@ bool ParseNumber(std::string_view text, T* value) {
 
 const char* DemoUsage() {
   return "Usage: zwermvonk [options]\n"
-         "Plays the demo, reading kobaltje.mod and kobaltje.gfx from the current directory.\n"
+         "Plays the demo, reading kobaltje.mod and kobaltje.gfx from the current directory,\n"
+         "in a window with sound; Esc or closing the window stops it.\n"
          "\n"
-         "  --headless         no window: the console text only\n"
-         "  --fast             run as fast as possible instead of in real time\n"
+         "  --headless         no window and no sound: the console text only\n"
+         "  --fast             run as fast as possible instead of in real time, without sound\n"
+         "  --fullscreen       show the window full screen\n"
+         "  --scale N          open the window at N times 320x240 (default 3, at most 16)\n"
          "  --frames DIR       write every graphics frame as DIR/frame_NNNNNN.png (320x200 RGB)\n"
          "  --wav FILE         write the sound card's output (16-bit stereo) as a WAV file\n"
          "  --events FILE      write the event log: mode changes, scene starts and ends, position waits\n"
@@ -46,6 +51,14 @@ ParsedOptions ParseDemoOptions(int argc, const char* const* argv) {
       o.headless = true;
     } else if (arg == "--fast") {
       o.fast = true;
+    } else if (arg == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (arg == "--scale") {
+      if (!value(&text)) break;
+      if (!ParseNumber(text, &o.scale) || o.scale < 1 || o.scale > kLargestScale) {
+        parsed.error = "--scale takes a whole number from 1 to 16, not '" + text + "'";
+        break;
+      }
     } else if (arg == "--help" || arg == "-h") {
       o.help = true;
     } else if (arg == "--frames") {

@@ -10,12 +10,14 @@ namespace host {
 
 struct DemoOptions {
   bool headless = false;
-  bool fast = false;                 // as fast as possible instead of real time
-  std::string frames_directory;      // one PNG per graphics frame
-  std::string wav_file;              // the card's output
-  std::string events_file;           // the program's event log
-  std::optional<uint32_t> heap_kib;  // the DOS heap budget
-  std::optional<double> max_seconds; // of virtual time
+  bool fast = false;                  // as fast as possible instead of real time
+  std::string frames_directory;       // one PNG per graphics frame
+  std::string wav_file;               // the card's output
+  std::string events_file;            // the program's event log
+  std::optional<uint32_t> heap_kib;   // the DOS heap budget
+  std::optional<double> max_seconds;  // of virtual time
+  bool fullscreen = false;            // the live window fills the screen
+  int scale = 3;                      // the live window starts at 320 x scale by 240 x scale
   bool help = false;
 };
 

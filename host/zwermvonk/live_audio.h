@@ -1,0 +1,41 @@
+#pragma once
+// The card's output on the default audio device, and the real-time pacer that
+// follows the device's clock: the machine may run on while little of its sound
+// waits to be played, and waits while more does.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+class LiveAudio {
+ public:
+  LiveAudio() = default;
+  ~LiveAudio();
+  LiveAudio(const LiveAudio&) = delete;
+  LiveAudio& operator=(const LiveAudio&) = delete;
+
+  // Opens the default device for 16-bit stereo at rate_hz and starts it;
+  // returns why it could not, empty on success.
+  std::string Open(int rate_hz);
+  bool IsOpen() const { return device_ != 0; }
+  // Appends frames (left, right, ...) behind what is already waiting.
+  void Queue(const int16_t* interleaved_stereo, size_t frames);
+  // Sleeps while more than the latency target waits to be played, so the
+  // machine never runs further ahead of the loudspeaker than that.
+  void WaitWhileAhead();
+  // Lets everything queued play to its end, then closes the device.
+  void PlayOutAndClose();
+  // Closes the device at once, dropping what is still queued.
+  void Close();
+
+ private:
+  uint32_t device_ = 0;  // SDL_AudioDeviceID, 0 when closed
+  uint32_t bytes_per_second_ = 0;
+  uint32_t device_buffer_frames_ = 0;
+  int rate_hz_ = 0;
+  bool audio_initialised_ = false;
+};
+
+}  // namespace host

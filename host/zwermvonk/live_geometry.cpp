@@ -1,0 +1,30 @@
+#include "host/zwermvonk/live_geometry.h"
+
+#include <cstdint>
+
+namespace host {
+
+ViewRect LetterboxRect(int output_width, int output_height) {
+  if (output_width <= 0 || output_height <= 0) return {};
+  const int64_t w = output_width;
+  const int64_t h = output_height;
+  ViewRect rect;
+  if (w * kDisplayAspectHeight >= h * kDisplayAspectWidth) {
+    // Wider than 4:3: full height, bars left and right.
+    rect.height = output_height;
+    rect.width =
+        static_cast<int>((2 * h * kDisplayAspectWidth + kDisplayAspectHeight) / (2 * kDisplayAspectHeight));
+  } else {
+    // Taller: full width, bars above and below.
+    rect.width = output_width;
+    rect.height =
+        static_cast<int>((2 * w * kDisplayAspectHeight + kDisplayAspectWidth) / (2 * kDisplayAspectWidth));
+  }
+  // Rounded to the nearest pixel, which never overshoots: the output's own
+  // side there is a whole number at least as long as the exact one.
+  rect.x = (output_width - rect.width) / 2;
+  rect.y = (output_height - rect.height) / 2;
+  return rect;
+}
+
+}  // namespace host

@@ -1,0 +1,17 @@
+#include "host/zwermvonk/live_input.h"
+
+#include <SDL.h>
+
+namespace host {
+
+bool PollStopRequest() {
+  bool stop = false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_QUIT) stop = true;
+    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) stop = true;
+  }
+  return stop;
+}
+
+}  // namespace host

@@ -1,0 +1,62 @@
+#include "host/zwermvonk/live_window.h"
+
+#include <SDL.h>
+
+#include "host/zwermvonk/live_geometry.h"
+
+namespace host {
+
+LiveWindow::~LiveWindow() { Close(); }
+
+std::string LiveWindow::Open(const WindowSettings& settings) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return SDL_GetError();
+  video_initialised_ = true;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const int width = platform::kScreenWidth * settings.scale;
+  const int height = platform::kScreenWidth * kDisplayAspectHeight / kDisplayAspectWidth * settings.scale;
+  window_ =
+      SDL_CreateWindow("Zwermvonk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  // No vsync: presenting must never hold the machine back; the pacer alone sleeps.
+  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ != nullptr) {
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                 platform::kScreenWidth, platform::kScreenHeight);
+  }
+  if (texture_ == nullptr) {
+    std::string error = SDL_GetError();
+    Close();
+    return error;
+  }
+  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+  return {};
+}
+
+void LiveWindow::Show(const platform::Frame& frame) {
+  if (texture_ == nullptr) return;
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (frame.graphics) {
+    SDL_UpdateTexture(texture_, nullptr, frame.rgb.data(), platform::kScreenWidth * 3);
+    int output_width = 0;
+    int output_height = 0;
+    SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
+    const ViewRect view = LetterboxRect(output_width, output_height);
+    const SDL_Rect target{view.x, view.y, view.width, view.height};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+void LiveWindow::Close() {
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  if (video_initialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  video_initialised_ = false;
+}
+
+}  // namespace host
