@@ -80,13 +80,6 @@ uint16_t Dos::SeekSet(uint16_t handle, uint32_t offset) {
   return kDosOk;
 }
 
-uint16_t Dos::Tell(uint16_t handle, uint32_t* position) {
-  OpenFile* f = FileFor(handle);
-  if (f == nullptr) return kDosInvalidHandle;
-  *position = f->position;
-  return kDosOk;
-}
-
 uint16_t Dos::Read(uint16_t handle, void* buffer, uint32_t count, uint32_t* got) {
   *got = 0;
   OpenFile* f = FileFor(handle);

@@ -31,7 +31,6 @@ enum DosError : uint16_t {
   kDosTooManyOpenFiles = 4,
   kDosAccessDenied = 5,
   kDosInvalidHandle = 6,
-  kDosInsufficientMemory = 8,
 };
 
 // The environment block and the prefix live at fixed segments of the stand-in's
@@ -62,7 +61,6 @@ class Dos {
   OpenResult Open(std::string_view name);
   // Moves to offset bytes from the start; the position may lie past the end.
   uint16_t SeekSet(uint16_t handle, uint32_t offset);
-  uint16_t Tell(uint16_t handle, uint32_t* position);
   // Reads up to count bytes at the position; *got receives how many arrived.
   uint16_t Read(uint16_t handle, void* buffer, uint32_t count, uint32_t* got);
   // True when the position is at or past the end of the file.
@@ -84,7 +82,6 @@ class Dos {
   void Release(void* block);      // nullptr and unknown blocks are ignored
   uint32_t HeapFree() const { return budget_ - used_; }
   uint32_t HeapUsed() const { return used_; }
-  size_t BlockCount() const { return blocks_.size(); }
 
   // --- time and console ---
   void Delay(uint32_t milliseconds);

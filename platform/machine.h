@@ -100,7 +100,6 @@ class Machine {
   // The processor's interrupt flag (CLI and STI). Setting it takes a due interrupt.
   void DisableInterrupts() { interrupts_enabled_ = false; }
   void EnableInterrupts();
-  bool InterruptsEnabled() const { return interrupts_enabled_; }
 
   // The real-mode vector table.
   InterruptHandler Vector(unsigned number) const { return vectors_[number]; }
