@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <string_view>
+
 #include "host/zwermvonk/live_geometry.h"
 
 namespace host {
@@ -11,6 +13,13 @@ LiveWindow::~LiveWindow() { Close(); }
 std::string LiveWindow::Open(const WindowSettings& settings) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return SDL_GetError();
   video_initialised_ = true;
+  // With no display to reach, SDL falls back to an invisible offscreen window;
+  // unless that driver was asked for by name, there is no display.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && std::string_view(driver) == "offscreen" && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+    Close();
+    return "SDL found only its offscreen driver";
+  }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   const int width = platform::kScreenWidth * settings.scale;
