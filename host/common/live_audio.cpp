@@ -1,4 +1,4 @@
-#include "host/zwermvonk/live_audio.h"
+#include "host/common/live_audio.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "host/zwermvonk/live_input.h"
+#include "host/common/live_input.h"
 
 #include <SDL.h>
 

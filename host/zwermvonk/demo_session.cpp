@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "demo/main_flow.h"
+#include "host/common/live_audio.h"
+#include "host/common/live_input.h"
 #include "host/common/sound_file.h"
 #include "host/zwermvonk/event_log.h"
-#include "host/zwermvonk/live_audio.h"
-#include "host/zwermvonk/live_input.h"
 #include "host/zwermvonk/live_window.h"
 #include "host/zwermvonk/png_writer.h"
 #include "platform/gf1.h"
