@@ -68,6 +68,9 @@ std::string ParseOptions(int argc, const char* const* argv, Options* options) {
 std::string UsageText() {
   return "usage: zwermplay [options] FILE\n"
          "Plays a ProTracker module through the demo's player on the emulated sound card.\n"
+         "Without --wav, --flac, --timeline, --bench or --info it plays on the default\n"
+         "audio device in real time until the song ends (Ctrl-C stops it), showing the\n"
+         "order, the row and each channel's volume on a terminal.\n"
          "\n"
          "  --wav FILE      write the music to a WAV file\n"
          "  --flac FILE     write the music to a FLAC file\n"

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/machine.h"
 #include "player/engine/engine.h"
+#include "player/engine/engine_state.h"
 #include "player/gus/gus.h"
 #include "player/player.h"
 #include "player/song.h"
@@ -15,8 +16,6 @@ namespace zwermplay {
 namespace {
 
 using platform::Picoseconds;
-
-constexpr int kInterruptsPerAudioBlock = 50;  // about 50 ms of audio per hand-over
 
 class Renderer {
  public:
@@ -61,15 +60,21 @@ class Renderer {
         }
         if (request_.on_row) request_.on_row({Milliseconds(pulse - start_), order, row});
       }
-      if (interrupt % kInterruptsPerAudioBlock == 0) {
+      if (interrupt % request_.interrupts_per_audio_block == 0) {
         if (std::string error = Drain(machine_.Now()); !error.empty()) return Fail(error);
+        if (request_.on_block) request_.on_block(Position());
+        if (request_.stop_requested && request_.stop_requested()) {
+          result_.stopped = true;
+          end_ = machine_.Now();
+          break;
+        }
       }
       if (pulse >= next_progress) {
         if (request_.on_progress) request_.on_progress(Seconds(pulse - start_), order, row);
         next_progress += platform::kPicosecondsPerSecond;
       }
     }
-    if (!came_back) {
+    if (!came_back && !result_.stopped) {
       machine_.Wait(end - machine_.Now());
       end_ = end;
       if (!request_.seconds) {
@@ -110,6 +115,15 @@ class Renderer {
     }
     if (machine_.Card() == nullptr) return "the stand-in PC has no sound card";
     return {};
+  }
+
+  PlayPosition Position() const {
+    PlayPosition position{
+        Seconds(machine_.Now() - start_), CurrentOrder(), CurrentRow(), PlayedChannels(), {}};
+    for (int k = 0; k < position.channels; ++k) {
+      position.volumes[k] = Channels[k].Frequency == 0 ? 0 : static_cast<uint8_t>(Channels[k].Volume);
+    }
+    return position;
   }
 
   // At the start of each pattern: whether the song has now come back for the last time.

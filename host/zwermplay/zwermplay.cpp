@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <fstream>
@@ -10,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "host/common/live_audio.h"
+#include "host/common/live_input.h"
 #include "host/common/sound_file.h"
 #include "host/zwermplay/module_check.h"
 #include "host/zwermplay/options.h"
@@ -20,6 +23,11 @@ namespace {
 
 constexpr int kExitUsage = 2;
 constexpr int kExitFailed = 1;
+// Live, audio goes to the device in blocks this long; with the device's own
+// queue target that keeps the loudspeaker about 40 ms behind the machine.
+constexpr int kLiveInterruptsPerAudioBlock = 10;
+constexpr std::chrono::milliseconds kStatusInterval{50};
+constexpr int kLevelBarWidth = 6;
 
 double CpuSeconds() {
   timespec t{};
@@ -56,22 +64,21 @@ class Program {
     }
     if (options_.info) {
       std::fputs(FormatModuleInfo(info).c_str(), out_);
-      if (!Plays()) return 0;
+      if (!HasOutputOption()) return 0;
     }
-    if (!Plays()) {
-      return Fail(kExitUsage,
-                  "live playback is not available yet; give --wav FILE, --flac FILE, --timeline or --bench");
-    }
+    // Without a file or a report to make, the music is for the loudspeaker.
+    live_ = !HasOutputOption();
     return Render();
   }
 
  private:
-  bool Plays() const {
+  bool HasOutputOption() const {
     return !options_.wav_path.empty() || !options_.flac_path.empty() || options_.timeline || options_.bench;
   }
 
   int Fail(int code, const std::string& message) {
     EndProgressLine();
+    EndStatusLine();
     std::fprintf(err_, "zwermplay: %s\n", message.c_str());
     return code;
   }
@@ -88,7 +95,13 @@ class Program {
         std::fprintf(out_, "%.1f\t%u\t%u\n", r.milliseconds, r.order, r.row);
       };
     }
-    show_progress_ = isatty(fileno(err_)) && !options_.bench;
+    if (live_) {
+      request.interrupts_per_audio_block = kLiveInterruptsPerAudioBlock;
+      request.stop_requested = [] { return host::PollStopRequest(); };
+      if (isatty(fileno(out_)))
+        request.on_block = [this](const PlayPosition& position) { ShowStatus(position); };
+    }
+    show_progress_ = isatty(fileno(err_)) && !options_.bench && !live_;
     if (show_progress_) {
       progress_clock_ = std::chrono::steady_clock::now();
       request.on_progress = [this](double seconds, uint8_t order, uint8_t row) {
@@ -99,12 +112,19 @@ class Program {
     const double cpu_start = CpuSeconds();
     const RenderResult result = RenderSong(request);
     const double cpu_seconds = CpuSeconds() - cpu_start;
+    // Ended by itself, the song is heard to its last sample; a stop cuts it off.
+    if (result.stopped) {
+      device_.Close();
+    } else {
+      device_.PlayOutAndClose();
+    }
     EndProgressLine();
+    EndStatusLine();
     std::string error = result.error;
     for (host::SoundFileWriter* writer : {&wav_, &flac_}) {
       if (std::string close_error = writer->Close(); error.empty()) error = close_error;
     }
-    if (!error.empty()) return Fail(kExitFailed, error);
+    if (!error.empty()) return Fail(no_device_ ? kExitUsage : kExitFailed, error);
     if (!result.notice.empty()) std::fprintf(err_, "zwermplay: %s\n", result.notice.c_str());
     if (options_.bench) {
       std::fprintf(
@@ -118,6 +138,12 @@ class Program {
 
   std::string OpenOutputs(uint32_t rate) {
     using host::SoundFileFormat;
+    if (live_) {
+      if (std::string e = device_.Open(static_cast<int>(rate)); !e.empty()) {
+        no_device_ = true;
+        return "no audio device (" + e + ")";
+      }
+    }
     if (!options_.wav_path.empty()) {
       if (std::string e = wav_.Open(options_.wav_path, SoundFileFormat::kWav, static_cast<int>(rate), 2);
           !e.empty()) {
@@ -134,6 +160,10 @@ class Program {
   }
 
   std::string WriteAudio(const int16_t* frames, size_t count) {
+    if (device_.IsOpen()) {
+      device_.Queue(frames, count);
+      device_.WaitWhileAhead();
+    }
     for (host::SoundFileWriter* writer : {&wav_, &flac_}) {
       if (!writer->IsOpen()) continue;
       if (std::string error = writer->Write(frames, count); !error.empty()) return error;
@@ -150,6 +180,37 @@ class Program {
     progress_shown_ = true;
   }
 
+  // One line rewritten in place: time, position and a bar per channel.
+  void ShowStatus(const PlayPosition& position) {
+    const auto now = std::chrono::steady_clock::now();
+    if (status_shown_ && now - status_clock_ < kStatusInterval) return;
+    status_clock_ = now;
+    const int minutes = static_cast<int>(position.music_seconds / 60);
+    char head[64];
+    std::snprintf(head, sizeof head, "\r%2d:%04.1f  order %3u  row %2u ", minutes,
+                  position.music_seconds - minutes * 60, position.order, position.row);
+    std::string line = head;
+    for (int k = 0; k < position.channels; ++k) {
+      // Any sounding volume shows at least one mark.
+      const int volume = std::min<int>(position.volumes[k], 63);
+      const int marks = (volume * kLevelBarWidth + 62) / 63;
+      line += ' ';
+      line.append(static_cast<size_t>(marks), '#');
+      line.append(static_cast<size_t>(kLevelBarWidth - marks), '.');
+    }
+    line += "\x1b[K";
+    std::fputs(line.c_str(), out_);
+    std::fflush(out_);
+    status_shown_ = true;
+  }
+
+  void EndStatusLine() {
+    if (!status_shown_) return;
+    std::fputs("\n", out_);
+    std::fflush(out_);
+    status_shown_ = false;
+  }
+
   void EndProgressLine() {
     if (!progress_shown_) return;
     std::fputs("\n", err_);
@@ -161,6 +222,11 @@ class Program {
   Options options_;
   host::SoundFileWriter wav_;
   host::SoundFileWriter flac_;
+  host::LiveAudio device_;
+  bool live_ = false;
+  bool no_device_ = false;
+  bool status_shown_ = false;
+  std::chrono::steady_clock::time_point status_clock_;
   bool show_progress_ = false;
   bool progress_shown_ = false;
   std::chrono::steady_clock::time_point progress_clock_;

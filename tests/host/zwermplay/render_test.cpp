@@ -154,13 +154,6 @@ TEST(Render, BenchReportsTheSpeed) {
   EXPECT_NE(run.out.find("s of music per CPU second"), std::string::npos) << run.out;
 }
 
-TEST(Render, WithoutAnOutputLivePlaybackIsNotThereYet) {
-  const auto dir = TestDirectory();
-  const RunOutput run = RunWith({WriteModule(dir, "four.mod", kFourChannels)});
-  EXPECT_EQ(run.code, 2);
-  EXPECT_NE(run.err.find("live playback is not available yet"), std::string::npos) << run.err;
-}
-
 TEST(Render, UnwritableOutputFails) {
   const auto dir = TestDirectory();
   const RunOutput run = RunWith(
