@@ -12,7 +12,7 @@ packages=(
   libsndfile1-dev                   # WAV and FLAC
   libimagequant-dev                 # palette reduction in zwermgfx
   libfreetype-dev fonts-dejavu-core # text in the generated pictures
-  sox                               # measuring rendered audio in tests
+  sox                               # measuring rendered audio (sox stat) by hand
 )
 
 missing=()
