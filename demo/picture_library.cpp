@@ -66,15 +66,15 @@ uint32_t ReadRecord(const Library& library, uint32_t record_start, int slot) {
     const std::string size = std::to_string(picture.Width) + "x" + std::to_string(picture.Height);
     picture.Width = 0;
     picture.Height = 0;
-    EndWithError(kExitReadPastEnd, library.name,
-                 "record " + std::to_string(record) + " is " + size + ", more pixels than a picture can hold");
+    EndWithError(
+        kExitReadPastEnd, library.name,
+        "record " + std::to_string(record) + " is " + size + ", more pixels than a picture can hold");
   }
   picture.Pixels = static_cast<uint8_t*>(pc::DosReserve(pixel_count + kPictureSlackBytes));
   if (picture.Pixels == nullptr) {
     picture.Width = 0;
     picture.Height = 0;
-    EndWithError(kExitHeapExhausted, library.name,
-                 "not enough memory for record " + std::to_string(record));
+    EndWithError(kExitHeapExhausted, library.name, "not enough memory for record " + std::to_string(record));
   }
   ReadExactly(library, picture.Pixels, pixel_count, record);
   return record_start + kPaletteOffset + static_cast<uint32_t>(picture.Palette.size()) + pixel_count;

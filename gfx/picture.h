@@ -15,13 +15,14 @@ inline constexpr int kPictureSlotCount = 64;
 struct PictureSlot {
   uint16_t Width = 0;
   uint16_t Height = 0;
-  uint8_t* Pixels = nullptr;  // Width * Height + kPictureSlackBytes bytes from the heap, or none
+  uint8_t* Pixels = nullptr;           // Width * Height + kPictureSlackBytes bytes from the heap, or none
   std::array<uint8_t, 768> Palette{};  // the picture's colours (a ::Palette)
 
   // The pixel at byte index i of the block; 0 past the block, so that a
   // picture whose size breaks the scenes' limits can never read stray memory.
   uint8_t PixelAt(uint32_t i) const {
-    return Pixels != nullptr && i < static_cast<uint32_t>(Width) * Height + kPictureSlackBytes ? Pixels[i] : 0;
+    return Pixels != nullptr && i < static_cast<uint32_t>(Width) * Height + kPictureSlackBytes ? Pixels[i]
+                                                                                               : 0;
   }
 };
 

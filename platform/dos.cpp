@@ -1,9 +1,10 @@
 #include "platform/dos.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "platform/console.h"
 #include "platform/machine.h"
@@ -30,7 +31,10 @@ uint16_t ErrorFromErrno(int error) {
 }  // namespace
 
 Dos::Dos(Machine& machine, Console& console, uint32_t heap_budget_bytes)
-    : machine_(machine), console_(console), psp_(256, 0), environment_(kEnvironmentBlockBytes, 0),
+    : machine_(machine),
+      console_(console),
+      psp_(256, 0),
+      environment_(kEnvironmentBlockBytes, 0),
       budget_(heap_budget_bytes) {
   // INT 20h at the start of the prefix, as DOS writes it; the environment's segment at 2Ch.
   psp_[0] = 0xCD;
@@ -133,7 +137,8 @@ uint16_t Dos::PeekWord(uint16_t segment, uint16_t offset) const {
 }
 
 void* Dos::Reserve(uint32_t bytes) {
-  const uint64_t charged = (static_cast<uint64_t>(bytes) + kParagraphBytes - 1) / kParagraphBytes * kParagraphBytes;
+  const uint64_t charged =
+      (static_cast<uint64_t>(bytes) + kParagraphBytes - 1) / kParagraphBytes * kParagraphBytes;
   if (charged > budget_ - used_) return nullptr;
   auto block = std::make_unique<uint8_t[]>(std::max<uint64_t>(charged, 1));  // zero-filled
   void* address = block.get();

@@ -148,9 +148,9 @@ uint8_t Gf1::ReadIrqSource() {
   for (uint8_t number = 0; number < kVoiceCount; ++number) {
     Gf1Voice& voice = state_.voices[number];
     if (!voice.wave_irq_pending && !voice.ramp_irq_pending) continue;
-    const uint8_t source = static_cast<uint8_t>(kIrqSourceAlwaysSet | number |
-                                                (voice.wave_irq_pending ? 0 : kIrqSourceNoWave) |
-                                                (voice.ramp_irq_pending ? 0 : kIrqSourceNoRamp));
+    const uint8_t source =
+        static_cast<uint8_t>(kIrqSourceAlwaysSet | number | (voice.wave_irq_pending ? 0 : kIrqSourceNoWave) |
+                             (voice.ramp_irq_pending ? 0 : kIrqSourceNoRamp));
     voice.wave_irq_pending = false;
     voice.ramp_irq_pending = false;
     return source;
@@ -383,7 +383,8 @@ void Gf1::MixFrames(uint64_t count) {
     if (running) {
       int32_t* mix = mix_.data();
       std::fill_n(mix, 2 * block, 0);
-      for (uint32_t v = 0; v < state_.active_voices; ++v) RenderVoice(state_.voices[v], dram_.data(), block, mix);
+      for (uint32_t v = 0; v < state_.active_voices; ++v)
+        RenderVoice(state_.voices[v], dram_.data(), block, mix);
       if (audible) {
         SaturateToInt16(mix, output_.data() + first, 2 * block);
       }

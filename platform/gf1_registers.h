@@ -54,8 +54,8 @@ inline constexpr uint8_t kControlIrqEnable = 0x20;
 inline constexpr uint8_t kControlDecreasing = 0x40;
 inline constexpr uint8_t kControlIrqPending = 0x80;  // read; written with kControlIrqEnable it sets the flag
 inline constexpr uint8_t kControlHalted = kControlStopped | kControlStopRequest;
-inline constexpr uint8_t kVoice16Bit = 0x04;     // voice control only: 16-bit samples (not modelled)
-inline constexpr uint8_t kRampRollover = 0x04;   // ramp control only: interrupt at the end, keep going
+inline constexpr uint8_t kVoice16Bit = 0x04;    // voice control only: 16-bit samples (not modelled)
+inline constexpr uint8_t kRampRollover = 0x04;  // ramp control only: interrupt at the end, keep going
 
 // Reset register (0x4C).
 inline constexpr uint8_t kResetRun = 0x01;        // 0 holds the synthesiser in reset

@@ -62,10 +62,10 @@ void MixRun(const int8_t* memory, uint32_t position, int32_t step, uint32_t coun
     // Per frame the pair (byte here, next byte) against the weights (512 - fraction, fraction).
     const __m128i bytes = _mm_setr_epi16(memory[a0], memory[a0 + 1], memory[a1], memory[a1 + 1], memory[a2],
                                          memory[a2 + 1], memory[a3], memory[a3 + 1]);
-    const __m128i fractions = _mm_and_si128(
-        _mm_setr_epi32(static_cast<int32_t>(p0), static_cast<int32_t>(p1), static_cast<int32_t>(p2),
-                       static_cast<int32_t>(p3)),
-        fraction_mask);
+    const __m128i fractions =
+        _mm_and_si128(_mm_setr_epi32(static_cast<int32_t>(p0), static_cast<int32_t>(p1),
+                                     static_cast<int32_t>(p2), static_cast<int32_t>(p3)),
+                      fraction_mask);
     const __m128i weights = _mm_or_si128(_mm_sub_epi32(one_sample, fractions), _mm_slli_epi32(fractions, 16));
     const __m128 samples = _mm_cvtepi32_ps(_mm_madd_epi16(bytes, weights));
     const __m128 first = _mm_mul_ps(_mm_unpacklo_ps(samples, samples), gains);

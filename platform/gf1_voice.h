@@ -30,11 +30,11 @@ inline constexpr uint8_t kGf1CentrePan = 7;
 inline constexpr uint32_t kGf1VolumeFractionBits = 3;
 
 struct Gf1Voice {
-  uint32_t position = 0;    // 20.9 fixed point
-  uint32_t loop_start = 0;  // 20.9 fixed point
-  uint32_t end = 0;         // 20.9 fixed point
-  uint16_t frequency = 0;   // frequency control as written
-  uint16_t volume = 0;      // volume index << 3 | ramp fraction (register bits 15..1)
+  uint32_t position = 0;                    // 20.9 fixed point
+  uint32_t loop_start = 0;                  // 20.9 fixed point
+  uint32_t end = 0;                         // 20.9 fixed point
+  uint16_t frequency = 0;                   // frequency control as written
+  uint16_t volume = 0;                      // volume index << 3 | ramp fraction (register bits 15..1)
   uint8_t voice_control = kControlStopped;  // without the pending bit
   uint8_t ramp_control = kControlStopped;   // without the pending bit
   uint8_t ramp_rate = 0;

@@ -34,9 +34,7 @@ Machine::Machine(const MachineProfile& profile)
 
 Machine::~Machine() = default;
 
-void Machine::Reschedule() {
-  next_event_ = std::min({pit_.NextPulse(), vga_.NextEvent(), time_limit_});
-}
+void Machine::Reschedule() { next_event_ = std::min({pit_.NextPulse(), vga_.NextEvent(), time_limit_}); }
 
 void Machine::SetTimeLimit(Picoseconds limit) {
   time_limit_ = limit;

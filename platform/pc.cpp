@@ -18,7 +18,9 @@ uint8_t VideoRead(uint32_t offset) { return CurrentMachine().VideoRead(offset); 
 void VideoCopy(uint32_t offset, const uint8_t* source, uint32_t count) {
   CurrentMachine().VideoCopy(offset, source, count);
 }
-void VideoFill(uint32_t offset, uint8_t value, uint32_t count) { CurrentMachine().VideoFill(offset, value, count); }
+void VideoFill(uint32_t offset, uint8_t value, uint32_t count) {
+  CurrentMachine().VideoFill(offset, value, count);
+}
 
 void VideoBios(uint16_t ax) {
   if ((ax >> 8) == 0) CurrentMachine().Video().SetMode(static_cast<uint8_t>(ax));
@@ -39,14 +41,19 @@ uint64_t TimerInterruptsTaken() { return CurrentMachine().TimerInterruptsTaken()
 uint64_t SkipQuietPositionPolls(uint32_t queries, uint64_t interrupts_before) {
   platform::Machine& machine = CurrentMachine();
   if (machine.TimerInterruptsTaken() != interrupts_before) return 0;
-  return machine.SpendQuietRepeats(static_cast<platform::Picoseconds>(queries) * machine.Profile().position_query_cost);
+  return machine.SpendQuietRepeats(static_cast<platform::Picoseconds>(queries) *
+                                   machine.Profile().position_query_cost);
 }
 
 void LogEvent(std::string_view fields) { CurrentMachine().LogEvent(fields); }
 
 uint16_t DosGetPsp() { return CurrentMachine().Os().ProgramSegmentPrefix(); }
-uint8_t PeekByte(uint16_t segment, uint16_t offset) { return CurrentMachine().Os().PeekByte(segment, offset); }
-uint16_t PeekWord(uint16_t segment, uint16_t offset) { return CurrentMachine().Os().PeekWord(segment, offset); }
+uint8_t PeekByte(uint16_t segment, uint16_t offset) {
+  return CurrentMachine().Os().PeekByte(segment, offset);
+}
+uint16_t PeekWord(uint16_t segment, uint16_t offset) {
+  return CurrentMachine().Os().PeekWord(segment, offset);
+}
 
 uint16_t DosOpen(const char* name, uint16_t* handle) {
   const auto result = CurrentMachine().Os().Open(name);

@@ -70,9 +70,9 @@ void DosRelease(void* block);
 
 // --- DOS: time, console, end ---
 void DosDelay(uint32_t milliseconds);
-void ConsoleWrite(std::string_view cp437);   // shown at once, no line end added
+void ConsoleWrite(std::string_view cp437);  // shown at once, no line end added
 void ConsoleWriteLine(std::string_view cp437);
-void ReportError(std::string_view text);     // a one-line report on standard error
+void ReportError(std::string_view text);  // a one-line report on standard error
 [[noreturn]] void Exit(int code);
 
 }  // namespace pc

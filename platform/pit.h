@@ -49,7 +49,7 @@ class Pit : public IoDevice {
   bool expecting_high_byte_ = false;
   uint8_t low_byte_ = 0;
   bool stopped_ = false;
-  Picoseconds anchor_ = 0;   // time the current divisor started counting
+  Picoseconds anchor_ = 0;  // time the current divisor started counting
   uint64_t pulses_since_anchor_ = 0;
   Picoseconds next_pulse_ = kNever;
 };

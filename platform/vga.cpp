@@ -59,8 +59,7 @@ void Vga::MoveStatusLine(Picoseconds now) {
   }
   status_line_start_ = LineStart(status_line_);
   status_next_line_ = LineStart(status_line_ + 1);
-  status_blank_start_ =
-      EventTime(status_line_ * kDotsPerLine + kDisplayedDotsPerLine, 1, kVgaDotClockHz);
+  status_blank_start_ = EventTime(status_line_ * kDotsPerLine + kDisplayedDotsPerLine, 1, kVgaDotClockHz);
 }
 
 uint8_t Vga::Read3DA() {

@@ -18,7 +18,9 @@ struct TextBuffer {
   void Append(char c) {
     if (length < kBufferChars) text[length++] = c;
   }
-  bool Is(const char* name) const { return length == std::strlen(name) && std::memcmp(text, name, length) == 0; }
+  bool Is(const char* name) const {
+    return length == std::strlen(name) && std::memcmp(text, name, length) == 0;
+  }
 };
 
 bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
@@ -58,15 +60,16 @@ void DetectGus() {
   if (!found) return;
 
   TextBuffer value;
-  for (char c; (c = static_cast<char>(pc::PeekByte(environment, index))) != 0 && value.length < kBufferChars; ++index) {
+  for (char c; (c = static_cast<char>(pc::PeekByte(environment, index))) != 0 && value.length < kBufferChars;
+       ++index) {
     value.Append(c);
   }
   if (value.length < 3 || !IsDecimalDigit(value.text[0]) || !IsDecimalDigit(value.text[1]) ||
       !IsDecimalDigit(value.text[2])) {
     return;
   }
-  const uint16_t port = static_cast<uint16_t>((value.text[0] - '0') * 256 + (value.text[1] - '0') * 16 +
-                                              (value.text[2] - '0'));
+  const uint16_t port =
+      static_cast<uint16_t>((value.text[0] - '0') * 256 + (value.text[1] - '0') * 16 + (value.text[2] - '0'));
   SetGusPort(port);
   GusPresent = true;
 }

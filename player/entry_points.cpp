@@ -10,6 +10,8 @@ uint8_t GetMasterVolume() { return static_cast<uint8_t>(MasterVolume); }
 
 // The voice update indexes VolumeTable by volume * MasterVolume / 64, which
 // has entries for a scale of 64 at most.
-void SetMasterVolume(uint8_t volume) { MasterVolume = volume < kLargestMasterVolume ? volume : kLargestMasterVolume; }
+void SetMasterVolume(uint8_t volume) {
+  MasterVolume = volume < kLargestMasterVolume ? volume : kLargestMasterVolume;
+}
 
 void SetGusPort(uint16_t port) { GusPort = port; }

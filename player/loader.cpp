@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr uint32_t kLongHeaderBytes = 1084;   // 31 instruments and a signature
-constexpr uint32_t kShortHeaderBytes = 600;   // 15 instruments, no signature
+constexpr uint32_t kLongHeaderBytes = 1084;  // 31 instruments and a signature
+constexpr uint32_t kShortHeaderBytes = 600;  // 15 instruments, no signature
 constexpr uint32_t kInstrumentRecordBytes = 30;
 constexpr uint32_t kFirstRecordOffset = 20;
 constexpr uint32_t kSignatureOffset = 1080;
@@ -62,7 +62,8 @@ LoadResult ReadHeader() {
     // The signature bytes can only match when all 1084 bytes arrived, so a
     // short source always ends up here and is judged by the shorter header.
     if (!SourceRewind()) return LoadResult::kOpenFailed;
-    if (SourceRead(HeaderBuffer.data(), kShortHeaderBytes) < kShortHeaderBytes) return LoadResult::kHeaderTruncated;
+    if (SourceRead(HeaderBuffer.data(), kShortHeaderBytes) < kShortHeaderBytes)
+      return LoadResult::kHeaderTruncated;
     InstrumentCount = 15;
     song_fields = kShortSongFieldsOffset;
   }
@@ -125,8 +126,8 @@ void LoadInstrument(uint32_t index) {
     instrument.LoopLength = 0;
   } else {
     instrument.LoopStart = static_cast<uint16_t>(loop_start);
-    instrument.LoopLength =
-        static_cast<uint16_t>(loop_start + loop_length > sample_length ? sample_length - loop_start : loop_length);
+    instrument.LoopLength = static_cast<uint16_t>(
+        loop_start + loop_length > sample_length ? sample_length - loop_start : loop_length);
   }
 }
 

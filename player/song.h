@@ -29,21 +29,21 @@ enum class LoadResult : uint16_t {
   kOutOfMemory = 3,      // no room for the pattern store or the transfer buffer
 };
 
-extern uint16_t ChannelCount;     // 4, 6 or 8: the cells in a row and the card voices played
-extern uint16_t MasterVolume;     // 64, 48 or 32 from the load; the engine's volume scale
-extern uint8_t InstrumentCount;   // 31 or 15; used while loading
-extern uint8_t SongLength;        // order-list entries played before the restart
-extern uint8_t RestartPosition;   // where the song continues after the last entry (if below 120)
+extern uint16_t ChannelCount;    // 4, 6 or 8: the cells in a row and the card voices played
+extern uint16_t MasterVolume;    // 64, 48 or 32 from the load; the engine's volume scale
+extern uint8_t InstrumentCount;  // 31 or 15; used while loading
+extern uint8_t SongLength;       // order-list entries played before the restart
+extern uint8_t RestartPosition;  // where the song continues after the last entry (if below 120)
 extern std::array<uint8_t, kOrderListEntries> OrderList;
-extern uint16_t PatternCount;     // 1 + the highest entry of the whole order list: 1..256
+extern uint16_t PatternCount;  // 1 + the highest entry of the whole order list: 1..256
 // PatternCount * 64 rows * ChannelCount cells of 4 bytes, exactly as in the
 // module; pattern p starts at byte p * 256 * ChannelCount. Null when no
 // patterns are held.
 extern uint8_t* PatternStore;
 extern uint32_t PatternStoreBytes;  // size of the PatternStore block (0 when none)
 extern std::array<Instrument, kInstrumentSlots> InstrumentTable;  // entry i is instrument i + 1
-extern LoadResult LoadError;      // result of the last load
-extern uint32_t DramNext;         // next free card address while uploading
+extern LoadResult LoadError;                                      // result of the last load
+extern uint32_t DramNext;                                         // next free card address while uploading
 
 // A byte of the pattern store; 0 past its end, so no cell read can leave the block.
 inline uint8_t PatternStoreByte(uint32_t offset) {

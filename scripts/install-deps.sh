@@ -13,6 +13,7 @@ packages=(
   libimagequant-dev                 # palette reduction in zwermgfx
   libfreetype-dev fonts-dejavu-core # text in the generated pictures
   sox                               # measuring rendered audio (sox stat) by hand
+  clang-format                      # the formatting check in CI
 )
 
 missing=()

@@ -65,7 +65,8 @@ class Session {
     machine_.Os().SetEnvironment(HostEnvironment());
     machine_.Terminal().SetSink(&WriteConsole);
     if (options_.max_seconds) {
-      machine_.SetTimeLimit(static_cast<Picoseconds>(*options_.max_seconds * platform::kPicosecondsPerSecond));
+      machine_.SetTimeLimit(
+          static_cast<Picoseconds>(*options_.max_seconds * platform::kPicosecondsPerSecond));
     }
     if (!options_.headless) OpenLive();
     // Pixels are composed only to be shown or recorded; pacing needs the retrace alone.
@@ -148,7 +149,8 @@ class Session {
     }
     if (!options_.events_file.empty()) {
       if (std::string error = events_.Open(options_.events_file); !error.empty()) return error;
-      machine_.SetEventSink([this](Picoseconds time, std::string_view fields) { events_.Write(time, fields); });
+      machine_.SetEventSink(
+          [this](Picoseconds time, std::string_view fields) { events_.Write(time, fields); });
     }
     return {};
   }
@@ -165,8 +167,8 @@ class Session {
     if (frame.graphics && !options_.frames_directory.empty() && frame_error_.empty()) {
       char name[32];
       std::snprintf(name, sizeof name, "frame_%06llu.png", static_cast<unsigned long long>(frames_written_));
-      frame_error_ = WriteRgbPng(options_.frames_directory + "/" + name, frame.rgb.data(), platform::kScreenWidth,
-                                 platform::kScreenHeight);
+      frame_error_ = WriteRgbPng(options_.frames_directory + "/" + name, frame.rgb.data(),
+                                 platform::kScreenWidth, platform::kScreenHeight);
       ++frames_written_;
     }
     DrainAudio();

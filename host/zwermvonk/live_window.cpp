@@ -16,7 +16,8 @@ std::string LiveWindow::Open(const WindowSettings& settings) {
   // With no display to reach, SDL falls back to an invisible offscreen window;
   // unless that driver was asked for by name, there is no display.
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver != nullptr && std::string_view(driver) == "offscreen" && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+  if (driver != nullptr && std::string_view(driver) == "offscreen" &&
+      SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
     Close();
     return "SDL found only its offscreen driver";
   }

@@ -10,41 +10,41 @@
 extern uint16_t GusPort;
 
 // Port offsets from GusPort.
-inline constexpr uint16_t kMixerControlPort = 0x000;    // write: mixer; read: settling delay
-inline constexpr uint16_t kIrqStatusPort = 0x006;       // read: interrupt status
+inline constexpr uint16_t kMixerControlPort = 0x000;  // write: mixer; read: settling delay
+inline constexpr uint16_t kIrqStatusPort = 0x006;     // read: interrupt status
 inline constexpr uint16_t kVoiceSelectPort = 0x102;
 inline constexpr uint16_t kRegisterSelectPort = 0x103;
-inline constexpr uint16_t kDataLowPort = 0x104;         // 16-bit registers
-inline constexpr uint16_t kDataHighPort = 0x105;        // 8-bit registers
+inline constexpr uint16_t kDataLowPort = 0x104;   // 16-bit registers
+inline constexpr uint16_t kDataHighPort = 0x105;  // 8-bit registers
 inline constexpr uint16_t kDramDataPort = 0x107;
 
 // GF1 registers the player uses; voice registers act on the selected voice and
 // are read back under their number + 0x80.
 enum class GusRegister : uint8_t {
-  kVoiceControl = 0x00,       // 8: 3 stops the voice
-  kFrequencyControl = 0x01,   // 16
-  kLoopStartHigh = 0x02,      // 16
-  kLoopStartLow = 0x03,       // 16
-  kEndHigh = 0x04,            // 16
-  kEndLow = 0x05,             // 16
-  kRampRate = 0x06,           // 8
-  kRampStart = 0x07,          // 8, written as a 16-bit volume word (high byte)
-  kRampEnd = 0x08,            // 8, likewise
-  kCurrentVolume = 0x09,      // 16
-  kCurrentAddressHigh = 0x0A, // 16
-  kCurrentAddressLow = 0x0B,  // 16
-  kPan = 0x0C,                // 8: 0 left .. 15 right
-  kVolumeControl = 0x0D,      // 8: 3 stops the ramp
-  kActiveVoices = 0x0E,       // 8: 0xC0 + voices - 1
-  kDmaControl = 0x41,         // 8: read clears a pending DMA interrupt
-  kDramAddressLow = 0x43,     // 16: DRAM address bits 0..15
-  kDramAddressHigh = 0x44,    // 8: DRAM address bits 16..23
-  kTimerControl = 0x45,       // 8
-  kSamplingControl = 0x49,    // 8: read clears a pending sampling interrupt
-  kReset = 0x4C,              // 8: 0 reset, 1 run, 3 run with the output converter
+  kVoiceControl = 0x00,        // 8: 3 stops the voice
+  kFrequencyControl = 0x01,    // 16
+  kLoopStartHigh = 0x02,       // 16
+  kLoopStartLow = 0x03,        // 16
+  kEndHigh = 0x04,             // 16
+  kEndLow = 0x05,              // 16
+  kRampRate = 0x06,            // 8
+  kRampStart = 0x07,           // 8, written as a 16-bit volume word (high byte)
+  kRampEnd = 0x08,             // 8, likewise
+  kCurrentVolume = 0x09,       // 16
+  kCurrentAddressHigh = 0x0A,  // 16
+  kCurrentAddressLow = 0x0B,   // 16
+  kPan = 0x0C,                 // 8: 0 left .. 15 right
+  kVolumeControl = 0x0D,       // 8: 3 stops the ramp
+  kActiveVoices = 0x0E,        // 8: 0xC0 + voices - 1
+  kDmaControl = 0x41,          // 8: read clears a pending DMA interrupt
+  kDramAddressLow = 0x43,      // 16: DRAM address bits 0..15
+  kDramAddressHigh = 0x44,     // 8: DRAM address bits 16..23
+  kTimerControl = 0x45,        // 8
+  kSamplingControl = 0x49,     // 8: read clears a pending sampling interrupt
+  kReset = 0x4C,               // 8: 0 reset, 1 run, 3 run with the output converter
   kReadCurrentAddressHigh = 0x8A,
   kReadCurrentAddressLow = 0x8B,
-  kIrqSource = 0x8F,          // 8, read: clears the interrupt source
+  kIrqSource = 0x8F,  // 8, read: clears the interrupt source
 };
 
 inline constexpr uint8_t kVoiceCount = 32;
@@ -57,8 +57,12 @@ void WriteRegister8(uint8_t reg, uint8_t value);
 void WriteRegister16(uint8_t reg, uint16_t value);  // an 8-bit register takes the high byte
 uint8_t ReadRegister8(uint8_t reg);
 uint16_t ReadRegister16(uint8_t reg);
-inline void WriteRegister8(GusRegister reg, uint8_t value) { WriteRegister8(static_cast<uint8_t>(reg), value); }
-inline void WriteRegister16(GusRegister reg, uint16_t value) { WriteRegister16(static_cast<uint8_t>(reg), value); }
+inline void WriteRegister8(GusRegister reg, uint8_t value) {
+  WriteRegister8(static_cast<uint8_t>(reg), value);
+}
+inline void WriteRegister16(GusRegister reg, uint16_t value) {
+  WriteRegister16(static_cast<uint8_t>(reg), value);
+}
 inline uint8_t ReadRegister8(GusRegister reg) { return ReadRegister8(static_cast<uint8_t>(reg)); }
 inline uint16_t ReadRegister16(GusRegister reg) { return ReadRegister16(static_cast<uint8_t>(reg)); }
 // The settling delay: six reads of the mixer port.

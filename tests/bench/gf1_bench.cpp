@@ -63,8 +63,8 @@ void BM_Gf1Render(benchmark::State& state) {
   for (int voice = 0; voice < state.range(0); ++voice) bench.PlayVoice(static_cast<uint8_t>(voice));
   const Picoseconds slice = state.range(1) * platform::kPicosecondsPerMicrosecond;
   for (auto _ : state) bench.Run(platform::kPicosecondsPerSecond, slice);
-  state.counters["audio_s_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                       benchmark::Counter::kIsRate);
+  state.counters["audio_s_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Gf1Render)
     ->Args({8, 40'000})

@@ -81,7 +81,7 @@ TEST_F(PictureLibraryTest, OneRecordFillsSlotOneOnly) {
   EXPECT_EQ(Pictures[1].Palette[0], 42);
   ASSERT_NE(Pictures[1].Pixels, nullptr);
   EXPECT_EQ(Pictures[1].Pixels[5], 7);
-  EXPECT_EQ(Pictures[1].Pixels[6], 0);  // the slack starts zeroed
+  EXPECT_EQ(Pictures[1].Pixels[6], 0);       // the slack starts zeroed
   EXPECT_EQ(machine_.Os().HeapUsed(), 16u);  // 6 + 10 bytes
   for (int slot : {0, 2, 63}) EXPECT_EQ(Pictures[slot].Pixels, nullptr) << slot;
 }
@@ -108,7 +108,8 @@ TEST_P(PictureLibraryFailure, EndsWithItsCodeAndAOneLineReport) {
   WriteLibrary(GetParam().file);
   EXPECT_EQ(Load(), GetParam().exit_code);
   const std::string report = Report();
-  EXPECT_NE(report.find("Error " + std::to_string(GetParam().exit_code) + ": test.gfx: "), std::string::npos) << report;
+  EXPECT_NE(report.find("Error " + std::to_string(GetParam().exit_code) + ": test.gfx: "), std::string::npos)
+      << report;
   EXPECT_NE(report.find(GetParam().report_part), std::string::npos) << report;
   EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1) << report;
 }
@@ -141,9 +142,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"OversizedRecord", Truncated(Record(256, 256, 0), 778), 100, "record 1 is 256x256"},
         FailureCase{"JustOverTheLimit", Truncated(Record(65526, 1, 0), 778), 100, "record 1 is 65526x1"},
         FailureCase{"SixtyFourthRecord", JoinAll(SixtyFourRecords()), 100, "record 64 has no slot"},
-        FailureCase{"HeapExhausted", Join({Record(320, 200, 0), Record(320, 200, 0), Record(320, 200, 0),
-                                           Record(320, 200, 0)}),
-                    203, "record 4"}),
+        FailureCase{
+            "HeapExhausted",
+            Join({Record(320, 200, 0), Record(320, 200, 0), Record(320, 200, 0), Record(320, 200, 0)}), 203,
+            "record 4"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PictureLibraryTest, MissingFileEndsWithTheSystemsCode) {

@@ -34,7 +34,8 @@ std::string ExpectedConsole() {
          "Running...\n"
          "\n" +
          rule + "\n" + indent + "Quillworks\n" + rule + "\n" + indent + "Code:  Xarvo\n" + indent +
-         "GFX:   Pelmi, Dostra and Xarvo\n" + indent + "Music: Wendlo\n\n" + indent + "Released at VORTAKLUB '97\n";
+         "GFX:   Pelmi, Dostra and Xarvo\n" + indent + "Music: Wendlo\n\n" + indent +
+         "Released at VORTAKLUB '97\n";
 }
 
 uint64_t Fnv1a(uint64_t hash, const void* data, size_t size) {
@@ -129,7 +130,8 @@ struct Process {
 
 Process RunZwermvonkProgram(const std::string& events_file) {
   const std::string command = "cd '" + std::string(kBinDir) +
-                              "' && ./zwermvonk --headless --fast --max-seconds 400 --events '" + events_file + "'";
+                              "' && ./zwermvonk --headless --fast --max-seconds 400 --events '" +
+                              events_file + "'";
   Process result{-1, {}};
   std::FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return result;
@@ -161,18 +163,19 @@ TEST(EndToEnd, TheProgramPlaysFromTheLogToTheCreditsMeetingEveryCue) {
   }
   EXPECT_EQ(outline, (std::vector<std::string>{"mode\t0x13", "scene\topening\tstart", "scene\topening\tend",
                                                "scene\tpicture-show\tstart", "scene\tpicture-show\tend",
-                                               "scene\tzooms\tstart", "scene\tzooms\tend", "scene\ttunnel\tstart",
-                                               "scene\ttunnel\tend", "mode\t0x03"}));
+                                               "scene\tzooms\tstart", "scene\tzooms\tend",
+                                               "scene\ttunnel\tstart", "scene\ttunnel\tend", "mode\t0x03"}));
 
   // The twelve cues, each met in its own order (never slipped into a later one), in sequence.
-  const std::vector<std::pair<int, int>> cues = {{2, 0},  {4, 63}, {5, 63}, {6, 63},  {7, 31},  {7, 63},
+  const std::vector<std::pair<int, int>> cues = {{2, 0},  {4, 63}, {5, 63},  {6, 63},  {7, 31},  {7, 63},
                                                  {8, 63}, {9, 63}, {11, 63}, {12, 47}, {13, 63}, {18, 63}};
   size_t next_cue = 0;
   for (const Wait& w : WaitsIn(lines)) {
-    EXPECT_EQ(w.order, w.target_order) << "wait for (" << w.target_order << ", " << w.target_row << ") returned at ("
-                                       << w.order << ", " << w.row << ")";
+    EXPECT_EQ(w.order, w.target_order) << "wait for (" << w.target_order << ", " << w.target_row
+                                       << ") returned at (" << w.order << ", " << w.row << ")";
     EXPECT_GE(w.row, w.target_row);
-    if (next_cue < cues.size() && w.target_order == cues[next_cue].first && w.target_row == cues[next_cue].second) {
+    if (next_cue < cues.size() && w.target_order == cues[next_cue].first &&
+        w.target_row == cues[next_cue].second) {
       ++next_cue;
     }
   }

@@ -212,8 +212,7 @@ TEST_F(MachineTest, DivisorWithoutCommandTakesEffectAtTheNextCount) {
 
 TEST_F(MachineTest, TimeLimitEndsTheRun) {
   machine_.SetTimeLimit(2 * kMs);
-  EXPECT_THROW(
-      for (;;) pc::PortRead8(0x3DA), TimeLimitReached);
+  EXPECT_THROW(for (;;) pc::PortRead8(0x3DA), TimeLimitReached);
   EXPECT_GE(machine_.Now(), 2 * kMs);
 }
 

@@ -52,8 +52,9 @@ TEST_F(VgaTest, StatusFollowsTheBeamWithoutDriftAfterADay) {
   const Picoseconds day = 86'400 * kPicosecondsPerSecond;
   const uint64_t line = Vga::LineAt(day);
   // Exactly floor(t * 25175000 / 800 s) lines have started.
-  EXPECT_EQ(line, static_cast<uint64_t>(static_cast<unsigned __int128>(day) * kVgaDotClockHz /
-                                        (static_cast<unsigned __int128>(kDotsPerLine) * kPicosecondsPerSecond)));
+  EXPECT_EQ(line,
+            static_cast<uint64_t>(static_cast<unsigned __int128>(day) * kVgaDotClockHz /
+                                  (static_cast<unsigned __int128>(kDotsPerLine) * kPicosecondsPerSecond)));
   // Move to the first dot of the next displayed line: display enabled, then blank 640 dots later.
   uint64_t target = line + 1;
   while (target % kLinesPerFrame >= kDisplayedLinesPerFrame) ++target;

@@ -18,10 +18,10 @@ struct RegisterWrite {
 };
 
 struct CardTrace {
-  std::vector<RegisterWrite> writes;      // every register write, in order (DRAM address registers too)
-  std::map<uint32_t, uint8_t> dram;       // last byte written at each address
-  std::vector<uint32_t> dram_addresses;   // address of every DRAM byte write, in order
-  std::map<uint8_t, uint8_t> pan;         // last pan position per voice
+  std::vector<RegisterWrite> writes;     // every register write, in order (DRAM address registers too)
+  std::map<uint32_t, uint8_t> dram;      // last byte written at each address
+  std::vector<uint32_t> dram_addresses;  // address of every DRAM byte write, in order
+  std::map<uint8_t, uint8_t> pan;        // last pan position per voice
 };
 
 CardTrace DecodeCardTrace(const std::vector<platform::PortAccess>& trace, uint16_t base = 0x220);

@@ -19,7 +19,10 @@ using DetectGusTest = MachineFixture;
 
 TEST_F(DetectGusTest, ReadsThePortFromUltrasnd) {
   const EnvironmentCase cases[] = {
-      {"usual setting among others", {"PATH=C:\\DOS", "ULTRASND=220,1,1,11,7", "BLASTER=A220 I5"}, 0x220, true},
+      {"usual setting among others",
+       {"PATH=C:\\DOS", "ULTRASND=220,1,1,11,7", "BLASTER=A220 I5"},
+       0x220,
+       true},
       {"another port", {"ULTRASND=240,1,1,11,7"}, 0x240, true},
       {"last variable of the block", {"COMSPEC=C:\\COMMAND.COM", "PROMPT=$P$G", "ULTRASND=260"}, 0x260, true},
       {"exactly three digits", {"ULTRASND=250"}, 0x250, true},

@@ -27,7 +27,8 @@ struct Access {
 std::vector<Access> Accesses(const std::vector<PortAccess>& trace) {
   std::vector<Access> out;
   for (const PortAccess& a : trace) {
-    out.push_back({a.port, a.width_bits, a.direction, a.direction == PortDirection::kRead ? uint16_t{0} : a.value});
+    out.push_back(
+        {a.port, a.width_bits, a.direction, a.direction == PortDirection::kRead ? uint16_t{0} : a.value});
   }
   return out;
 }
@@ -37,7 +38,9 @@ Access W16(uint16_t port, uint16_t value) { return {port, 16, PortDirection::kWr
 Access R8(uint16_t port) { return {port, 8, PortDirection::kRead, 0}; }
 Access R16(uint16_t port) { return {port, 16, PortDirection::kRead, 0}; }
 
-void AppendAll(std::vector<Access>& to, const std::vector<Access>& what) { to.insert(to.end(), what.begin(), what.end()); }
+void AppendAll(std::vector<Access>& to, const std::vector<Access>& what) {
+  to.insert(to.end(), what.begin(), what.end());
+}
 
 // The card's start-up sequence at base 0x220, written out access by access.
 std::vector<Access> ExpectedInitSequence() {
@@ -118,7 +121,8 @@ TEST_F(GusDriver, EveryPortFollowsGusPort) {
   InitGus();
   for (const PortAccess& a : trace()) {
     const int offset = a.port - 0x240;
-    EXPECT_TRUE(offset == 0x000 || offset == 0x006 || (offset >= 0x102 && offset <= 0x105)) << std::hex << a.port;
+    EXPECT_TRUE(offset == 0x000 || offset == 0x006 || (offset >= 0x102 && offset <= 0x105))
+        << std::hex << a.port;
   }
 }
 
@@ -146,8 +150,8 @@ TEST_F(GusDriver, SilenceVoicesWithEightChannelsReachesVoiceSeven) {
 TEST_F(GusDriver, WriteDramByteCarriesItsOwnAddress) {
   StartTrace();
   WriteDramByte(0x12345, 0xA5);
-  EXPECT_EQ(Accesses(trace()),
-            (std::vector<Access>{W8(0x323, 0x43), W16(0x324, 0x2345), W8(0x323, 0x44), W8(0x325, 0x01), W8(0x327, 0xA5)}));
+  EXPECT_EQ(Accesses(trace()), (std::vector<Access>{W8(0x323, 0x43), W16(0x324, 0x2345), W8(0x323, 0x44),
+                                                    W8(0x325, 0x01), W8(0x327, 0xA5)}));
 }
 
 TEST_F(GusDriver, RegisterAccessesSelectThenTransfer) {
@@ -159,8 +163,8 @@ TEST_F(GusDriver, RegisterAccessesSelectThenTransfer) {
   GusDelay();
   SetVoicePan(5, 15);
   SetMixerControl(1);
-  std::vector<Access> expected{W8(0x322, 9), W8(0x323, 0x07), W16(0x324, 0xD900), W8(0x323, 0x8A), R16(0x324),
-                               W8(0x323, 0x8F), R8(0x325)};
+  std::vector<Access> expected{W8(0x322, 9), W8(0x323, 0x07), W16(0x324, 0xD900), W8(0x323, 0x8A),
+                               R16(0x324),   W8(0x323, 0x8F), R8(0x325)};
   for (int i = 0; i < 6; ++i) expected.push_back(R8(0x220));
   AppendAll(expected, {W8(0x322, 5), W8(0x323, 0x0C), W8(0x325, 15), W8(0x220, 1)});
   EXPECT_EQ(Accesses(trace()), expected);
@@ -181,11 +185,10 @@ struct FrequencyCase {
 TEST_F(GusDriver, FrequencyTableByPeriod) {
   InitGus();
   const FrequencyCase cases[] = {
-      {108, 771}, {214, 389}, {428, 194},  // 428: remainder 2100, rounded down
-      {310, 269},                          // remainder 2200, rounded up
-      {856, 97},  {907, 92},  {908, 92},
-      {0, 0},     {1, 0},     {107, 0},    // below the table: a frozen voice
-      {909, 92},  {65535, 92},             // beyond it: the lowest pitch held
+      {108, 771}, {214, 389},  {428, 194},                            // 428: remainder 2100, rounded down
+      {310, 269},                                                     // remainder 2200, rounded up
+      {856, 97},  {907, 92},   {908, 92},  {0, 0}, {1, 0}, {107, 0},  // below the table: a frozen voice
+      {909, 92},  {65535, 92},                                        // beyond it: the lowest pitch held
   };
   for (const FrequencyCase& c : cases) EXPECT_EQ(FrequencyTable[c.period], c.value) << "period " << c.period;
 }

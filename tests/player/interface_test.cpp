@@ -48,7 +48,9 @@ class Interface : public MachineFixture {
 
 enum class State { kEmpty, kLoaded, kPlaying };
 
-const char* Name(State s) { return s == State::kEmpty ? "Empty" : s == State::kLoaded ? "Loaded" : "Playing"; }
+const char* Name(State s) {
+  return s == State::kEmpty ? "Empty" : s == State::kLoaded ? "Loaded" : "Playing";
+}
 
 State Current() {
   if (MusicPlaying) return State::kPlaying;

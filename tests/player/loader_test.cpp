@@ -172,7 +172,7 @@ TEST_F(Loader, LoadingTwiceGivesTheSameCardAddresses) {
 
 struct LoopCase {
   const char* name;
-  bool old_layout;      // 15 instruments: loop fields in bytes
+  bool old_layout;  // 15 instruments: loop fields in bytes
   uint16_t length_words;
   uint16_t loop_start;  // as stored
   uint16_t loop_length;
@@ -197,7 +197,8 @@ TEST_F(Loader, LoopsAreConvertedAndKeptInsideTheSample) {
   for (const LoopCase& c : cases) {
     TestModule m;
     m.signature = c.old_layout ? "" : "M.K.";
-    m.instruments.push_back({.length_words = c.length_words, .loop_start = c.loop_start, .loop_length = c.loop_length});
+    m.instruments.push_back(
+        {.length_words = c.length_words, .loop_start = c.loop_start, .loop_length = c.loop_length});
     ASSERT_EQ(LoadBytes(m.Build()), LoadResult::kLoaded) << c.name;
     EXPECT_EQ(InstrumentTable[0].LoopStart, c.want_start) << c.name;
     EXPECT_EQ(InstrumentTable[0].LoopLength, c.want_length) << c.name;
@@ -266,7 +267,8 @@ TEST_F(Loader, SourceEndingInsideItsHeaderFailsWithCodeTwo) {
   for (size_t size : {size_t{0}, size_t{1}, size_t{599}}) {
     SongLength = 77;
     StartTrace();
-    EXPECT_EQ(LoadBytes(std::vector<uint8_t>(full.begin(), full.begin() + size)), LoadResult::kHeaderTruncated)
+    EXPECT_EQ(LoadBytes(std::vector<uint8_t>(full.begin(), full.begin() + size)),
+              LoadResult::kHeaderTruncated)
         << size;
     EXPECT_EQ(LoadError, LoadResult::kHeaderTruncated);
     EXPECT_EQ(SongLength, 77) << "song fields untouched";

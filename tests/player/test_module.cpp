@@ -17,7 +17,9 @@ int TestModule::Channels() const {
 int TestModule::PatternCount() const { return *std::max_element(orders.begin(), orders.end()) + 1; }
 
 uint8_t PatternByte(uint32_t i) { return static_cast<uint8_t>(i * 7 + (i >> 8) + 1); }
-uint8_t SampleByte(int instrument, uint32_t j) { return static_cast<uint8_t>(instrument * 37 + j * 3 + (j >> 8) + 5); }
+uint8_t SampleByte(int instrument, uint32_t j) {
+  return static_cast<uint8_t>(instrument * 37 + j * 3 + (j >> 8) + 5);
+}
 
 namespace {
 void PutBigEndian16(std::vector<uint8_t>& bytes, uint32_t at, uint16_t value) {
@@ -48,7 +50,8 @@ std::vector<uint8_t> TestModule::Build() const {
   if (long_layout) std::memcpy(bytes.data() + 1080, signature.data(), 4);
   for (uint32_t i = 0; i < PatternBytes(); ++i) bytes.push_back(empty_cells ? 0 : PatternByte(i));
   for (size_t k = 0; k < instruments.size(); ++k) {
-    for (uint32_t j = 0; j < instruments[k].length_words * 2u; ++j) bytes.push_back(SampleByte(static_cast<int>(k), j));
+    for (uint32_t j = 0; j < instruments[k].length_words * 2u; ++j)
+      bytes.push_back(SampleByte(static_cast<int>(k), j));
   }
   return bytes;
 }

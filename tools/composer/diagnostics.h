@@ -14,7 +14,8 @@ class Diagnostics {
   // that callers can write `return diag.Fail(...)`.
   bool Fail(int line, int column, std::string_view message) {
     if (error_.empty()) {
-      error_ = file_name_ + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + std::string(message);
+      error_ = file_name_ + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
+               std::string(message);
     }
     return false;
   }

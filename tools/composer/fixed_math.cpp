@@ -40,14 +40,22 @@ double SineOfTurns(double turns) {
   const int octant = static_cast<int>(std::floor(eighths));
   const double within = (eighths - octant) * (kPi / 4.0);  // 0 .. pi/4
   switch (octant & 7) {
-    case 0: return SinSmall(within);
-    case 1: return CosSmall(kPi / 4.0 - within);
-    case 2: return CosSmall(within);
-    case 3: return SinSmall(kPi / 4.0 - within);
-    case 4: return -SinSmall(within);
-    case 5: return -CosSmall(kPi / 4.0 - within);
-    case 6: return -CosSmall(within);
-    default: return -SinSmall(kPi / 4.0 - within);
+    case 0:
+      return SinSmall(within);
+    case 1:
+      return CosSmall(kPi / 4.0 - within);
+    case 2:
+      return CosSmall(within);
+    case 3:
+      return SinSmall(kPi / 4.0 - within);
+    case 4:
+      return -SinSmall(within);
+    case 5:
+      return -CosSmall(kPi / 4.0 - within);
+    case 6:
+      return -CosSmall(within);
+    default:
+      return -SinSmall(kPi / 4.0 - within);
   }
 }
 

@@ -102,13 +102,14 @@ std::string FormatModule(const ModuleImage& module) {
   text += "restart " + std::to_string(module.restart) + "\n";
   text += "songlength " + std::to_string(module.song_length) + "\n";
   text += "order";
-  for (int i = 0; i < module.song_length && i < kMaxOrders; ++i) text += " " + std::to_string(module.orders[i]);
+  for (int i = 0; i < module.song_length && i < kMaxOrders; ++i)
+    text += " " + std::to_string(module.orders[i]);
   text += "\n";
   for (size_t i = 0; i < module.instruments.size(); ++i) {
     const InstrumentRecord& r = module.instruments[i];
     if (r.length_words == 0 && r.name.empty()) continue;
-    text += "# instrument " + std::to_string(i + 1) + " \"" + r.name + "\" length=" +
-            std::to_string(r.length_words * 2) + " volume=" + std::to_string(r.volume) +
+    text += "# instrument " + std::to_string(i + 1) + " \"" + r.name +
+            "\" length=" + std::to_string(r.length_words * 2) + " volume=" + std::to_string(r.volume) +
             " finetune=" + std::to_string(r.finetune_byte & 0x0F) + " loop=" + std::to_string(r.loop_start) +
             "," + std::to_string(r.loop_length) + "\n";
   }

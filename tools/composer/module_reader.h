@@ -26,7 +26,7 @@ struct ModuleImage {
   const Layout* layout = nullptr;
   uint8_t song_length = 0;
   uint8_t restart = 0;
-  std::vector<uint8_t> orders;  // all 128 entries
+  std::vector<uint8_t> orders;                // all 128 entries
   std::vector<InstrumentRecord> instruments;  // 31 or 15
   std::vector<std::vector<Cell>> patterns;    // highest order entry + 1
 };

@@ -47,14 +47,17 @@ std::vector<uint8_t> WriteModule(const Score& score) {
   const bool long_layout = !layout.signature.empty();
   std::vector<uint8_t> out;
   PutText(out, score.title, kTitleLength);
-  for (int i = 0; i < layout.instrument_count; ++i) PutInstrumentRecord(out, score.instruments[i], long_layout);
+  for (int i = 0; i < layout.instrument_count; ++i)
+    PutInstrumentRecord(out, score.instruments[i], long_layout);
   out.push_back(score.song_length.value_or(static_cast<uint8_t>(score.orders.size())));
   out.push_back(score.restart);
-  for (int i = 0; i < kMaxOrders; ++i) out.push_back(i < static_cast<int>(score.orders.size()) ? score.orders[i] : 0);
+  for (int i = 0; i < kMaxOrders; ++i)
+    out.push_back(i < static_cast<int>(score.orders.size()) ? score.orders[i] : 0);
   if (long_layout) out.insert(out.end(), layout.signature.begin(), layout.signature.end());
 
   // A player reads as many patterns as the highest order-list entry asks for.
-  const int pattern_count = score.orders.empty() ? 1 : 1 + *std::max_element(score.orders.begin(), score.orders.end());
+  const int pattern_count =
+      score.orders.empty() ? 1 : 1 + *std::max_element(score.orders.begin(), score.orders.end());
   const std::vector<Cell> empty(static_cast<size_t>(kRowsPerPattern * layout.channel_count));
   for (int p = 0; p < pattern_count; ++p) {
     auto found = score.patterns.find(p);

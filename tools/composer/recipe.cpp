@@ -29,8 +29,10 @@ std::optional<double> ParsePitchName(std::string_view text) {
   if (text.size() < 2 || text[0] < 'A' || text[0] > 'G') return std::nullopt;
   int semitone = kSemitones[text[0] - 'A'];
   size_t i = 1;
-  if (text[i] == '#') ++semitone, ++i;
-  else if (text[i] == 'b') --semitone, ++i;
+  if (text[i] == '#')
+    ++semitone, ++i;
+  else if (text[i] == 'b')
+    --semitone, ++i;
   if (i + 1 != text.size() || text[i] < '0' || text[i] > '8') return std::nullopt;
   const int midi = 12 * (text[i] - '0' + 1) + semitone;
   return 440.0 * Exp2((midi - 69) / 12.0);
@@ -93,13 +95,14 @@ class RecipeParser {
       }
     }
     if (!length_seconds) return diag_.Fail(line, column, "the recipe needs a `length SECONDS` line");
-    if (spec_.layers.empty()) return diag_.Fail(line, column, "the recipe has no sound: add an `osc` or `noise` line");
+    if (spec_.layers.empty())
+      return diag_.Fail(line, column, "the recipe has no sound: add an `osc` or `noise` line");
     // Whole 16-bit words, as the module stores them.
     const long samples = (RoundToLong(*length_seconds * spec_.rate) + 1) / 2 * 2;
     if (samples < 2 || samples > kMaxSampleBytes) {
       return diag_.Fail(length_line_, length_column_,
-                        "the sound is " + std::to_string(samples) + " samples long; a module sample holds 2.." +
-                            std::to_string(kMaxSampleBytes));
+                        "the sound is " + std::to_string(samples) +
+                            " samples long; a module sample holds 2.." + std::to_string(kMaxSampleBytes));
     }
     spec_.length = static_cast<int>(samples);
     if (loop_line) {
@@ -178,7 +181,8 @@ class RecipeParser {
     if (!from) return false;
     out.from = out.to = *from;
     if (arrow != std::string::npos) {
-      Token to_token{TokenKind::kWord, kv.value.substr(arrow + 2), kv.value_column + static_cast<int>(arrow) + 2};
+      Token to_token{TokenKind::kWord, kv.value.substr(arrow + 2),
+                     kv.value_column + static_cast<int>(arrow) + 2};
       auto to = Frequency(to_token, kv.key, low, high, pitch_names);
       if (!to) return false;
       out.to = *to;
@@ -203,11 +207,17 @@ class RecipeParser {
     } else {
       if (tokens_->size() < 2) return Fail(head, "expected `osc sine|square|saw|triangle freq=...`");
       const std::string& wave = (*tokens_)[1].text;
-      if (wave == "sine") layer.source = LayerSource::kSine;
-      else if (wave == "square") layer.source = LayerSource::kSquare;
-      else if (wave == "saw") layer.source = LayerSource::kSaw;
-      else if (wave == "triangle") layer.source = LayerSource::kTriangle;
-      else return Fail((*tokens_)[1], "unknown oscillator " + Quoted(wave) + " (expected sine, square, saw or triangle)");
+      if (wave == "sine")
+        layer.source = LayerSource::kSine;
+      else if (wave == "square")
+        layer.source = LayerSource::kSquare;
+      else if (wave == "saw")
+        layer.source = LayerSource::kSaw;
+      else if (wave == "triangle")
+        layer.source = LayerSource::kTriangle;
+      else
+        return Fail((*tokens_)[1],
+                    "unknown oscillator " + Quoted(wave) + " (expected sine, square, saw or triangle)");
       first_option = 2;
     }
     const bool is_osc = layer.source != LayerSource::kNoise;
@@ -231,8 +241,10 @@ class RecipeParser {
       };
       const bool osc_only = key == "freq" || key == "glide" || key == "width" || key == "phase" ||
                             key == "unison" || key == "detune";
-      if (osc_only && !is_osc) return FailAt(kv->key_column, "`" + key + "` belongs to an oscillator, not to noise");
-      if (key == "seed" && is_osc) return FailAt(kv->key_column, "`seed` belongs to noise, not to an oscillator");
+      if (osc_only && !is_osc)
+        return FailAt(kv->key_column, "`" + key + "` belongs to an oscillator, not to noise");
+      if (key == "seed" && is_osc)
+        return FailAt(kv->key_column, "`seed` belongs to noise, not to an oscillator");
       if (key == "freq") {
         if (!ParseRange(*kv, 1.0, 20000.0, true, layer.freq)) return false;
         freq_given = true;
@@ -243,7 +255,8 @@ class RecipeParser {
         if (!real(0.0, 1.0)) return false;
         layer.level = *number;
       } else if (key == "width") {
-        if (layer.source != LayerSource::kSquare) return FailAt(kv->key_column, "`width` belongs to a square");
+        if (layer.source != LayerSource::kSquare)
+          return FailAt(kv->key_column, "`width` belongs to a square");
         if (!real(0.01, 0.99)) return false;
         layer.width = *number;
       } else if (key == "phase") {
@@ -286,10 +299,11 @@ class RecipeParser {
         if (!real(0.3, 20.0)) return false;
         q = number;
       } else {
-        return FailAt(kv->key_column,
-                      "unknown layer setting `" + key +
-                          "` (expected freq, glide, level, width, phase, unison, detune, seed, attack, hold, decay, "
-                          "sustain, curve, lowpass, highpass, sweep, q)");
+        return FailAt(
+            kv->key_column,
+            "unknown layer setting `" + key +
+                "` (expected freq, glide, level, width, phase, unison, detune, seed, attack, hold, decay, "
+                "sustain, curve, lowpass, highpass, sweep, q)");
       }
     }
     if (is_osc && !freq_given) return FailAt(head.column, "the oscillator needs freq=HZ (or freq=FROM->TO)");
@@ -302,16 +316,19 @@ class RecipeParser {
     const bool filter_sweeps = (layer.lowpass && layer.lowpass->cutoff.from != layer.lowpass->cutoff.to) ||
                                (layer.highpass && layer.highpass->cutoff.from != layer.highpass->cutoff.to);
     if (filter_sweeps != filter_sweep.has_value()) {
-      return FailAt(head.column, filter_sweeps ? "a filter sweep FROM->TO needs sweep=SECONDS"
-                                               : "sweep=... needs a filter sweep lowpass=FROM->TO or highpass=FROM->TO");
+      return FailAt(head.column,
+                    filter_sweeps ? "a filter sweep FROM->TO needs sweep=SECONDS"
+                                  : "sweep=... needs a filter sweep lowpass=FROM->TO or highpass=FROM->TO");
     }
-    if (q && !layer.lowpass && !layer.highpass) return FailAt(head.column, "q=... needs a lowpass or highpass");
+    if (q && !layer.lowpass && !layer.highpass)
+      return FailAt(head.column, "q=... needs a lowpass or highpass");
     for (auto* filter : {&layer.lowpass, &layer.highpass}) {
       if (!*filter) continue;
       if (filter_sweep) (*filter)->cutoff.time = *filter_sweep;
       if (q) (*filter)->q = *q;
     }
-    if (layer.unison == 1 && layer.detune != 0) return FailAt(head.column, "detune=... needs unison=2 or more");
+    if (layer.unison == 1 && layer.detune != 0)
+      return FailAt(head.column, "detune=... needs unison=2 or more");
     spec_.layers.push_back(layer);
     layer_lines_.push_back(line_);
     return true;

@@ -45,7 +45,7 @@ struct Instrument {
   uint8_t finetune = 0;        // low nibble as stored
   uint8_t volume = 64;
   bool looped = false;
-  uint32_t loop_start = 0;  // bytes
+  uint32_t loop_start = 0;   // bytes
   uint32_t loop_length = 0;  // bytes
 };
 

@@ -46,7 +46,8 @@ class ScoreParser {
       return;
     }
     if (recipe_) {
-      if (lexed.tokens.size() == 1 && lexed.tokens[0].kind == TokenKind::kWord && lexed.tokens[0].text == "end") {
+      if (lexed.tokens.size() == 1 && lexed.tokens[0].kind == TokenKind::kWord &&
+          lexed.tokens[0].text == "end") {
         CloseRecipe();
       } else if (!lexed.tokens.empty()) {
         recipe_->lines.push_back({line, std::move(lexed.tokens)});
@@ -66,9 +67,9 @@ class ScoreParser {
       return;
     }
     static const std::vector<std::pair<std::string_view, void (ScoreParser::*)()>> kDirectives = {
-        {"title", &ScoreParser::ParseTitle},           {"signature", &ScoreParser::ParseSignature},
-        {"restart", &ScoreParser::ParseRestart},       {"songlength", &ScoreParser::ParseSongLength},
-        {"order", &ScoreParser::ParseOrder},           {"instrument", &ScoreParser::ParseInstrument},
+        {"title", &ScoreParser::ParseTitle},     {"signature", &ScoreParser::ParseSignature},
+        {"restart", &ScoreParser::ParseRestart}, {"songlength", &ScoreParser::ParseSongLength},
+        {"order", &ScoreParser::ParseOrder},     {"instrument", &ScoreParser::ParseInstrument},
         {"pattern", &ScoreParser::ParsePattern},
     };
     for (const auto& [name, handler] : kDirectives) {
@@ -90,22 +91,25 @@ class ScoreParser {
   bool FailAt(int column, std::string_view message) { return diag_.Fail(line_, column, message); }
   bool FailAfterLast(std::string_view message) {
     const Token& last = tokens_.back();
-    return FailAt(last.column + static_cast<int>(last.text.size()) + (last.kind == TokenKind::kString ? 2 : 0),
-                  message);
+    return FailAt(
+        last.column + static_cast<int>(last.text.size()) + (last.kind == TokenKind::kString ? 2 : 0),
+        message);
   }
 
   // A directive that may appear once: remembers where it was first seen.
   bool Once(std::optional<int>& seen) {
-    if (seen) return Fail(tokens_[0], "second `" + tokens_[0].text + "` line (the first is on line " +
-                                          std::to_string(*seen) + ")");
+    if (seen)
+      return Fail(tokens_[0], "second `" + tokens_[0].text + "` line (the first is on line " +
+                                  std::to_string(*seen) + ")");
     seen = line_;
     return true;
   }
 
   bool ExpectCount(size_t count, std::string_view usage) {
     if (tokens_.size() < count) return FailAfterLast("missing value: expected `" + std::string(usage) + "`");
-    if (tokens_.size() > count) return Fail(tokens_[count], "unexpected " + Quoted(tokens_[count].text) +
-                                                                   ": expected `" + std::string(usage) + "`");
+    if (tokens_.size() > count)
+      return Fail(tokens_[count],
+                  "unexpected " + Quoted(tokens_[count].text) + ": expected `" + std::string(usage) + "`");
     return true;
   }
 
@@ -139,7 +143,8 @@ class ScoreParser {
     for (size_t i = 0; i < token.text.size(); ++i) {
       const unsigned char c = static_cast<unsigned char>(token.text[i]);
       if (c < 0x20 || c > 0x7E) {
-        return FailAt(token.column + 1 + static_cast<int>(i), "only printable ASCII characters fit in a name");
+        return FailAt(token.column + 1 + static_cast<int>(i),
+                      "only printable ASCII characters fit in a name");
       }
     }
     return true;
@@ -163,12 +168,14 @@ class ScoreParser {
 
   void ParseRestart() {
     if (!Once(restart_seen_) || !ExpectCount(2, "restart N")) return;
-    if (auto value = Integer(tokens_[1], 0, 255, "restart position")) score_.restart = static_cast<uint8_t>(*value);
+    if (auto value = Integer(tokens_[1], 0, 255, "restart position"))
+      score_.restart = static_cast<uint8_t>(*value);
   }
 
   void ParseSongLength() {
     if (!Once(song_length_seen_) || !ExpectCount(2, "songlength N")) return;
-    if (auto value = Integer(tokens_[1], 0, 255, "song length")) score_.song_length = static_cast<uint8_t>(*value);
+    if (auto value = Integer(tokens_[1], 0, 255, "song length"))
+      score_.song_length = static_cast<uint8_t>(*value);
   }
 
   void ParseOrder() {
@@ -253,7 +260,8 @@ class ScoreParser {
         return;
       }
       Cell cell;
-      if (!ParseNote(*fields[0], cell) || !ParseInstrumentField(*fields[1], cell) || !ParseEffect(*fields[2], cell)) {
+      if (!ParseNote(*fields[0], cell) || !ParseInstrumentField(*fields[1], cell) ||
+          !ParseEffect(*fields[2], cell)) {
         return;
       }
       (*pattern_)[static_cast<size_t>(last_row_ * channels + channel)] = cell;
@@ -278,7 +286,8 @@ class ScoreParser {
     if (text.size() > 1 && text[0] == 'p') {
       auto period = ParseDecimal(text.substr(1));
       if (period && text[1] != '-' && text[1] != '+') {
-        if (*period > 4095) return Fail(token, "period " + std::to_string(*period) + " does not fit in 12 bits");
+        if (*period > 4095)
+          return Fail(token, "period " + std::to_string(*period) + " does not fit in 12 bits");
         cell.period = static_cast<uint16_t>(*period);
         return true;
       }
@@ -299,7 +308,8 @@ class ScoreParser {
   bool ParseInstrumentField(const Token& token, Cell& cell) {
     if (token.text == ".." || token.text == "00") return true;
     auto number = ParseHex(token.text, 2);
-    if (!number) return Fail(token, "expected an instrument number as two hex digits or .., got " + Quoted(token.text));
+    if (!number)
+      return Fail(token, "expected an instrument number as two hex digits or .., got " + Quoted(token.text));
     if (*number > static_cast<unsigned>(score_.layout->instrument_count)) {
       return Fail(token, "instrument " + token.text + " is beyond the " +
                              std::to_string(score_.layout->instrument_count) + " instruments of the " +
@@ -342,7 +352,8 @@ class ScoreParser {
       return;
     }
     if (name.text.size() > kInstrumentNameLength) {
-      Fail(name, "instrument name is " + std::to_string(name.text.size()) + " characters long; at most 22 fit");
+      Fail(name,
+           "instrument name is " + std::to_string(name.text.size()) + " characters long; at most 22 fit");
       return;
     }
     if (!CheckPrintable(name)) return;
@@ -360,8 +371,9 @@ class ScoreParser {
       const Token& token = tokens_[i];
       auto kv = SplitKeyValue(token);
       if (!kv) {
-        Fail(token, "expected key=value (wave, cycle, length, loop, volume, finetune, amplitude) or `recipe`, got " +
-                        Quoted(token.text));
+        Fail(token,
+             "expected key=value (wave, cycle, length, loop, volume, finetune, amplitude) or `recipe`, got " +
+                 Quoted(token.text));
         return;
       }
       if (std::find(seen.begin(), seen.end(), kv->key) != seen.end()) {
@@ -370,16 +382,18 @@ class ScoreParser {
       }
       seen.push_back(kv->key);
       Token value{TokenKind::kWord, kv->value, kv->value_column};
-      const bool wave_key = kv->key == "wave" || kv->key == "cycle" || kv->key == "length" || kv->key == "loop" ||
-                            kv->key == "amplitude";
+      const bool wave_key = kv->key == "wave" || kv->key == "cycle" || kv->key == "length" ||
+                            kv->key == "loop" || kv->key == "amplitude";
       if (recipe && wave_key) {
-        FailAt(kv->key_column, "`" + kv->key + "` belongs to a wave instrument; a recipe sets its sound inside");
+        FailAt(kv->key_column,
+               "`" + kv->key + "` belongs to a wave instrument; a recipe sets its sound inside");
         return;
       }
       if (kv->key == "wave") {
         wave = ParseWave(kv->value);
         if (!wave) {
-          Fail(value, "unknown wave " + Quoted(kv->value) + " (expected sine, square, saw, triangle, noise or silence)");
+          Fail(value, "unknown wave " + Quoted(kv->value) +
+                          " (expected sine, square, saw, triangle, noise or silence)");
           return;
         }
       } else if (kv->key == "cycle") {
@@ -415,7 +429,8 @@ class ScoreParser {
           return;
         }
         Token start_token{TokenKind::kWord, kv->value.substr(0, comma), value.column};
-        Token length_value{TokenKind::kWord, kv->value.substr(comma + 1), value.column + static_cast<int>(comma) + 1};
+        Token length_value{TokenKind::kWord, kv->value.substr(comma + 1),
+                           value.column + static_cast<int>(comma) + 1};
         auto start = Integer(start_token, 0, kMaxSampleBytes, "loop start");
         if (!start) return;
         auto size = Integer(length_value, 0, kMaxSampleBytes, "loop length");
@@ -443,7 +458,8 @@ class ScoreParser {
       FailAfterLast("the instrument needs length=... (bytes, even)");
       return;
     }
-    instrument.sample = RenderWave(*wave, static_cast<int>(cycle), static_cast<int>(length), static_cast<int>(amplitude));
+    instrument.sample =
+        RenderWave(*wave, static_cast<int>(cycle), static_cast<int>(length), static_cast<int>(amplitude));
     if (loop) {
       if (loop->first + loop->second > length) {
         FailAt(SplitKeyValue(*loop_token)->value_column,
@@ -486,16 +502,17 @@ class ScoreParser {
     for (const auto& [number, place] : pattern_places_) {
       if (number > highest) {
         diag_.Fail(place.line, place.column,
-                   "pattern " + std::to_string(number) + " would be lost: the highest pattern in the order list is " +
-                       std::to_string(highest));
+                   "pattern " + std::to_string(number) +
+                       " would be lost: the highest pattern in the order list is " + std::to_string(highest));
         return;
       }
     }
     for (const auto& [number, place] : instrument_uses_) {
       if (!score_.instruments[number - 1]) {
         char hex[3] = {"0123456789ABCDEF"[number >> 4], "0123456789ABCDEF"[number & 15], 0};
-        diag_.Fail(place.line, place.column, "instrument " + std::string(hex) + " (" + std::to_string(number) +
-                                                 ") is used but never defined");
+        diag_.Fail(
+            place.line, place.column,
+            "instrument " + std::string(hex) + " (" + std::to_string(number) + ") is used but never defined");
         return;
       }
     }

@@ -24,7 +24,8 @@ double EnvelopeAt(const Envelope& env, double t) {
   if (t >= env.decay) return env.sustain;
   const double u = t / env.decay;
   // An exponential fall rescaled to reach the sustain level exactly at the end.
-  const double shape = env.curve > 0 ? (Exp(-env.curve * u) - Exp(-env.curve)) / (1.0 - Exp(-env.curve)) : 1.0 - u;
+  const double shape =
+      env.curve > 0 ? (Exp(-env.curve * u) - Exp(-env.curve)) / (1.0 - Exp(-env.curve)) : 1.0 - u;
   return env.sustain + (1.0 - env.sustain) * shape;
 }
 
@@ -46,15 +47,19 @@ double Wrap(double t) { return t - std::floor(t); }
 
 double OscillatorValue(LayerSource source, double t, double dt, double width) {
   switch (source) {
-    case LayerSource::kSine: return SineOfTurns(t);
-    case LayerSource::kSaw: return 2.0 * t - 1.0 - PolyBlep(t, dt);
+    case LayerSource::kSine:
+      return SineOfTurns(t);
+    case LayerSource::kSaw:
+      return 2.0 * t - 1.0 - PolyBlep(t, dt);
     case LayerSource::kSquare:
       // Centred on its mean (2 width - 1), so a narrow pulse carries no DC: the
       // sample keeps its headroom and notes start and stop without a thump.
       return (t < width ? 1.0 : -1.0) - (2.0 * width - 1.0) + PolyBlep(t, dt) -
              PolyBlep(Wrap(t - width + 1.0), dt);
-    case LayerSource::kTriangle: return t < 0.25 ? 4 * t : t < 0.75 ? 2 - 4 * t : 4 * t - 4;
-    case LayerSource::kNoise: break;
+    case LayerSource::kTriangle:
+      return t < 0.25 ? 4 * t : t < 0.75 ? 2 - 4 * t : 4 * t - 4;
+    case LayerSource::kNoise:
+      break;
   }
   return 0.0;
 }
@@ -64,7 +69,8 @@ double OscillatorValue(LayerSource source, double t, double dt, double width) {
 class StateVariableFilter {
  public:
   enum class Mode { kLow, kHigh };
-  StateVariableFilter(Mode mode, const FilterSpec& filter, int rate) : mode_(mode), spec_(filter), rate_(rate) {}
+  StateVariableFilter(Mode mode, const FilterSpec& filter, int rate)
+      : mode_(mode), spec_(filter), rate_(rate) {}
 
   double Process(double input, double t) {
     const double cutoff = std::min(SweepAt(spec_.cutoff, t), 0.45 * rate_);
@@ -104,7 +110,8 @@ void RenderLayer(const Layer& layer, const SoundSpec& sound, std::vector<double>
     for (double& v : out) v = noise.Next();
   } else {
     for (int voice = 0; voice < layer.unison; ++voice) {
-      const double cents = layer.unison > 1 ? layer.detune * (static_cast<double>(voice) / (layer.unison - 1) - 0.5) : 0;
+      const double cents =
+          layer.unison > 1 ? layer.detune * (static_cast<double>(voice) / (layer.unison - 1) - 0.5) : 0;
       const double factor = Exp2(cents / 1200.0);
       Sweep freq{layer.freq.from * factor, layer.freq.to * factor, layer.freq.time};
       if (loop_length > 0) {

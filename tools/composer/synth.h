@@ -37,7 +37,7 @@ struct FilterSpec {
 
 struct Layer {
   LayerSource source = LayerSource::kSine;
-  Sweep freq;          // Hz (not used by noise)
+  Sweep freq;  // Hz (not used by noise)
   double level = 1;
   double width = 0.5;  // pulse width of the square, 0..1
   double phase = 0;    // start phase in turns
@@ -52,11 +52,11 @@ struct Layer {
 };
 
 struct SoundSpec {
-  int rate = 16574;           // samples per second the sound is made for
-  int length = 0;             // samples, even
+  int rate = 16574;               // samples per second the sound is made for
+  int length = 0;                 // samples, even
   std::optional<int> loop_start;  // sample, even; the loop runs to the end
-  double drive = 1;           // >1 saturates the mix softly
-  double peak = 0.98;         // output peak as a fraction of full scale
+  double drive = 1;               // >1 saturates the mix softly
+  double peak = 0.98;             // output peak as a fraction of full scale
   std::vector<Layer> layers;
 };
 

@@ -20,10 +20,14 @@ std::optional<unsigned> ParseHex(std::string_view text, size_t digits) {
   unsigned value = 0;
   for (char c : text) {
     unsigned digit;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else return std::nullopt;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else
+      return std::nullopt;
     value = value * 16 + digit;
   }
   return value;
@@ -34,9 +38,12 @@ std::optional<double> ParseReal(std::string_view text) {
   bool point_seen = false;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c >= '0' && c <= '9') digit_seen = true;
-    else if (c == '.' && !point_seen) point_seen = true;
-    else if (!((c == '-' || c == '+') && i == 0)) return std::nullopt;
+    if (c >= '0' && c <= '9')
+      digit_seen = true;
+    else if (c == '.' && !point_seen)
+      point_seen = true;
+    else if (!((c == '-' || c == '+') && i == 0))
+      return std::nullopt;
   }
   if (!digit_seen) return std::nullopt;
   std::string_view body = text[0] == '+' ? text.substr(1) : text;

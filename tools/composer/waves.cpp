@@ -21,12 +21,24 @@ std::vector<int8_t> RenderWave(Wave wave, int cycle, int length, int amplitude) 
     const double phase = static_cast<double>(i % cycle) / cycle;  // 0 .. 1
     double value = 0;
     switch (wave) {
-      case Wave::kSine: value = SineOfTurns(phase); break;
-      case Wave::kSquare: value = phase < 0.5 ? 1.0 : -1.0; break;
-      case Wave::kSaw: value = cycle > 1 ? -1.0 + 2.0 * (i % cycle) / (cycle - 1) : 0.0; break;
-      case Wave::kTriangle: value = phase < 0.25 ? 4 * phase : phase < 0.75 ? 2 - 4 * phase : 4 * phase - 4; break;
-      case Wave::kNoise: value = noise.Next(); break;
-      case Wave::kSilence: value = 0; break;
+      case Wave::kSine:
+        value = SineOfTurns(phase);
+        break;
+      case Wave::kSquare:
+        value = phase < 0.5 ? 1.0 : -1.0;
+        break;
+      case Wave::kSaw:
+        value = cycle > 1 ? -1.0 + 2.0 * (i % cycle) / (cycle - 1) : 0.0;
+        break;
+      case Wave::kTriangle:
+        value = phase < 0.25 ? 4 * phase : phase < 0.75 ? 2 - 4 * phase : 4 * phase - 4;
+        break;
+      case Wave::kNoise:
+        value = noise.Next();
+        break;
+      case Wave::kSilence:
+        value = 0;
+        break;
     }
     sample[i] = static_cast<int8_t>(RoundToLong(value * amplitude));
   }

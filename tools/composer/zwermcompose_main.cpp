@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
   const std::string temporary = args[1] + ".part";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(result.module.data()), static_cast<std::streamsize>(result.module.size()));
+    out.write(reinterpret_cast<const char*>(result.module.data()),
+              static_cast<std::streamsize>(result.module.size()));
     if (!out) {
       std::cerr << args[1] << ": cannot write the module\n";
       return kCompileError;

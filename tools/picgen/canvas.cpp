@@ -17,7 +17,9 @@ void Palette6::Set(int entry, Rgb colour) {
   bytes[3 * entry + 2] = ToDac(colour.b);
 }
 
-Rgb Palette6::Get(int entry) const { return Dac(bytes[3 * entry], bytes[3 * entry + 1], bytes[3 * entry + 2]); }
+Rgb Palette6::Get(int entry) const {
+  return Dac(bytes[3 * entry], bytes[3 * entry + 1], bytes[3 * entry + 2]);
+}
 
 void Palette6::Ramp(int first, int last, const std::vector<Rgb>& keys) {
   const int count = last - first + 1;
@@ -66,10 +68,10 @@ int NearestEntry(const Palette6& palette, const EntrySet& set, Rgb colour) {
 }
 
 double Bayer8(int x, int y) {
-  static constexpr int kMatrix[8][8] = {
-      {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
-      {60, 28, 52, 20, 62, 30, 54, 22}, {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
-      {15, 47, 7, 39, 13, 45, 5, 37},  {63, 31, 55, 23, 61, 29, 53, 21}};
+  static constexpr int kMatrix[8][8] = {{0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
+                                        {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
+                                        {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+                                        {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
   return kMatrix[y & 7][x & 7] / 64.0;
 }
 
@@ -79,7 +81,8 @@ IndexImage Reduce(const RgbImage& image, const Palette6& palette, const EntrySet
     for (int x = 0; x < image.width; ++x) {
       const double offset = (Bayer8(x, y) - 0.5) * amplitude;
       const Rgb c = image.at(x, y);
-      out.at(x, y) = static_cast<uint8_t>(NearestEntry(palette, set, {c.r + offset, c.g + offset, c.b + offset}));
+      out.at(x, y) =
+          static_cast<uint8_t>(NearestEntry(palette, set, {c.r + offset, c.g + offset, c.b + offset}));
     }
   }
   return out;

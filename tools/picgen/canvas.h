@@ -14,7 +14,9 @@ struct Rgb {
 };
 inline Rgb operator+(Rgb a, Rgb b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
 inline Rgb operator*(Rgb a, double s) { return {a.r * s, a.g * s, a.b * s}; }
-inline Rgb MixRgb(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+inline Rgb MixRgb(Rgb a, Rgb b, double t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
 // A colour given in 6-bit DAC units.
 inline Rgb Dac(int r, int g, int b) { return {r / 63.0, g / 63.0, b / 63.0}; }
 

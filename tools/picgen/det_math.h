@@ -11,7 +11,7 @@ double Sin(double x);
 double Cos(double x);
 double Atan2(double y, double x);
 double Exp(double x);
-double Log(double x);  // natural logarithm, x > 0
+double Log(double x);                      // natural logarithm, x > 0
 double Pow(double base, double exponent);  // base > 0
 
 inline double Clamp01(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }

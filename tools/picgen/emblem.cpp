@@ -22,8 +22,8 @@ Rgb TrailColour(const Palette6& pal, double y, double& cover) {
     double top, bottom;
     int first, last;  // ramp, dark edge to bright middle
   };
-  static constexpr Line kLines[] = {{6, 7.5, 2, 9},     {13, 16.5, 18, 28}, {22, 53, 2, 15},
-                                    {58.5, 62, 18, 28}, {67.5, 69, 2, 9}};
+  static constexpr Line kLines[] = {
+      {6, 7.5, 2, 9}, {13, 16.5, 18, 28}, {22, 53, 2, 15}, {58.5, 62, 18, 28}, {67.5, 69, 2, 9}};
   for (const Line& line : kLines) {
     if (y >= line.top && y < line.bottom) {
       cover = 1;
@@ -67,7 +67,8 @@ Picture MakeEmblem() {
           const double spike = Pow(std::fabs(Cos(angle * 4)), 6.0) * 0.62;
           const double reach = (kRadius - 8) * (0.22 + spike);
           if (d < reach) {
-            const double shine = Clamp01(0.95 - d / reach * 0.6 + (Sin(angle * 8) * 0.25) * (dx < 0 ? 1 : -1) * 0.5);
+            const double shine =
+                Clamp01(0.95 - d / reach * 0.6 + (Sin(angle * 8) * 0.25) * (dx < 0 ? 1 : -1) * 0.5);
             c = pal.Get(17 + static_cast<int>(shine * 15));
           }
         }

@@ -14,7 +14,8 @@ struct Font::Impl {
 };
 
 Font::Font(const std::string& path) : impl_(new Impl) {
-  if (FT_Init_FreeType(&impl_->library) != 0 || FT_New_Face(impl_->library, path.c_str(), 0, &impl_->face) != 0) {
+  if (FT_Init_FreeType(&impl_->library) != 0 ||
+      FT_New_Face(impl_->library, path.c_str(), 0, &impl_->face) != 0) {
     if (impl_->library != nullptr) FT_Done_FreeType(impl_->library);
     delete impl_;
     throw std::runtime_error(path + ": cannot be read as a font");
@@ -71,7 +72,8 @@ void Font::Draw(Mask& mask, const std::string& text, int pixel_size, double x, d
     FT_Vector delta{static_cast<FT_Pos>(std::lround((gx - ix) * 64)),
                     static_cast<FT_Pos>(std::lround(-(baseline - iy) * 64))};
     FT_Set_Transform(face, nullptr, &delta);
-    if (FT_Load_Glyph(face, glyph, kLoadFlags) != 0 || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
+    if (FT_Load_Glyph(face, glyph, kLoadFlags) != 0 ||
+        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
       throw std::runtime_error("glyph cannot be rendered");
     }
     const FT_Bitmap& bitmap = face->glyph->bitmap;

@@ -20,7 +20,8 @@ class Font {
   double Measure(const std::string& text, int pixel_size, double tracking = 0) const;
   // Adds the coverage of `text` to `mask` (clamped to 1), the pen starting at
   // (x, baseline) in the mask's pixels.
-  void Draw(Mask& mask, const std::string& text, int pixel_size, double x, double baseline, double tracking = 0) const;
+  void Draw(Mask& mask, const std::string& text, int pixel_size, double x, double baseline,
+            double tracking = 0) const;
 
  private:
   struct Impl;

@@ -61,8 +61,8 @@ Palette6 ZoomPalette() {
   pal.Ramp(17, 32, {Dac(10, 4, 1), Dac(32, 16, 3), Dac(52, 34, 8), Dac(63, 52, 20), Dac(63, 63, 46)});
   pal.Ramp(kJuliaFirst, kWipeEntry, {Dac(1, 1, 8), Dac(10, 12, 42)});
   pal.Ramp(kWipeEntry, kJuliaLast,
-           {Dac(10, 12, 42), Dac(10, 30, 58), Dac(24, 54, 63), Dac(56, 63, 63), Dac(63, 56, 30), Dac(63, 36, 8),
-            Dac(50, 12, 6), Dac(30, 2, 12)});
+           {Dac(10, 12, 42), Dac(10, 30, 58), Dac(24, 54, 63), Dac(56, 63, 63), Dac(63, 56, 30),
+            Dac(63, 36, 8), Dac(50, 12, 6), Dac(30, 2, 12)});
   pal.Ramp(kMandelFirst, kMandelLast,
            {Dac(4, 0, 10), Dac(22, 2, 32), Dac(46, 8, 40), Dac(63, 30, 20), Dac(63, 52, 12), Dac(63, 63, 44),
             Dac(30, 52, 48), Dac(8, 20, 36), Dac(4, 0, 10)});
@@ -80,7 +80,8 @@ std::vector<Picture> MakeFractalPictures() {
   };
   EntrySet julia_set;
   julia_set.Add(0, 0).Add(kJuliaFirst, kJuliaLast);
-  Picture julia{"07.png", Reduce(RenderFractal(320, 178, 0.0, 3.3, true, julia_colour), pal, julia_set, 0), pal};
+  Picture julia{"07.png", Reduce(RenderFractal(320, 178, 0.0, 3.3, true, julia_colour), pal, julia_set, 0),
+                pal};
 
   // Picture 8: the Mandelbrot set, its outside in repeating bands.
   auto mandel_colour = [&](double mu) {
@@ -90,7 +91,8 @@ std::vector<Picture> MakeFractalPictures() {
   };
   EntrySet mandel_set;
   mandel_set.Add(0, 0).Add(kMandelFirst, kMandelLast);
-  Picture mandel{"08.png", Reduce(RenderFractal(320, 180, -0.62, 3.3, false, mandel_colour), pal, mandel_set, 0), pal};
+  Picture mandel{"08.png",
+                 Reduce(RenderFractal(320, 180, -0.62, 3.3, false, mandel_colour), pal, mandel_set, 0), pal};
   return {std::move(julia), std::move(mandel)};
 }
 

@@ -15,8 +15,8 @@ void Write(const std::filesystem::path& dir, const picgen::Picture& picture) {
   std::array<uint8_t, 768> palette8;
   for (size_t i = 0; i < 768; ++i) palette8[i] = zwermgfx::DacTo8Bit(picture.palette.bytes[i]);
   std::string error;
-  if (!zwermgfx::WriteIndexedPng((dir / picture.file_name).string(), picture.pixels.width, picture.pixels.height,
-                                 picture.pixels.cells, palette8, error)) {
+  if (!zwermgfx::WriteIndexedPng((dir / picture.file_name).string(), picture.pixels.width,
+                                 picture.pixels.height, picture.pixels.cells, palette8, error)) {
     throw std::runtime_error(error);
   }
 }

@@ -81,8 +81,8 @@ Palette6 NightPalette() {
   pal.Set(0, Dac(0, 0, 0));
   pal.Ramp(kDarkFirst, kDarkLast, {Dac(1, 1, 4), Dac(3, 3, 10), Dac(7, 8, 18), Dac(14, 16, 30)});
   pal.CyclicRamp(kCycleFirst, kCycleFirst + kCycleCount - 1,
-                 {Dac(4, 2, 20), Dac(20, 4, 38), Dac(44, 6, 42), Dac(62, 22, 30), Dac(63, 44, 14), Dac(63, 60, 36),
-                  Dac(18, 48, 52), Dac(6, 18, 44)});
+                 {Dac(4, 2, 20), Dac(20, 4, 38), Dac(44, 6, 42), Dac(62, 22, 30), Dac(63, 44, 14),
+                  Dac(63, 60, 36), Dac(18, 48, 52), Dac(6, 18, 44)});
   for (int e = 144; e < 192; ++e) pal.Set(e, Dac(63, 63, 63));
   // The running light: a bright head at 196 with its tail below, the rest dim.
   for (int j = 0; j < kLampCount; ++j) {
@@ -92,7 +92,8 @@ Palette6 NightPalette() {
     if (j == 5) c = Dac(54, 40, 14);
     pal.Set(kLampFirst + j, c);
   }
-  pal.Ramp(kPlanetFirst, kPlanetLast, {Dac(1, 3, 8), Dac(6, 18, 26), Dac(16, 38, 42), Dac(40, 58, 54), Dac(60, 63, 58)});
+  pal.Ramp(kPlanetFirst, kPlanetLast,
+           {Dac(1, 3, 8), Dac(6, 18, 26), Dac(16, 38, 42), Dac(40, 58, 54), Dac(60, 63, 58)});
   pal.Ramp(kRingFirst, kRingLast, {Dac(16, 12, 22), Dac(52, 44, 40)});
   pal.Set(kMoonEntry, Dac(60, 57, 46));
   pal.Ramp(kWindowFirst, kWindowLast, {Dac(30, 16, 4), Dac(56, 40, 12), Dac(63, 60, 36)});
@@ -192,11 +193,13 @@ std::vector<Picture> MakeNightPictures() {
     if (cy >= 0 && cy < kDeck) px.at(x, cy) = kDarkFirst + 5;
     if (x >= kTowerA && x <= kTowerB && (x - kTowerA) % 6 == 3)
       for (int y = cy + 1; y < kDeck; ++y) px.at(x, y) = kDarkFirst + 3;  // hangers
-    for (int y = kDeck; y <= kDeck + 3; ++y) px.at(x, y) = static_cast<uint8_t>(y == kDeck ? kDarkFirst + 7 : kDarkFirst);
+    for (int y = kDeck; y <= kDeck + 3; ++y)
+      px.at(x, y) = static_cast<uint8_t>(y == kDeck ? kDarkFirst + 7 : kDarkFirst);
   }
   for (int tower : {kTowerA, kTowerB}) {
     for (int y = kTowerTop - 4; y <= kHorizon + 1; ++y) {
-      for (int x = tower - 2; x <= tower + 2; ++x) px.at(x, y) = x == tower - 2 ? kDarkFirst + 4 : kDarkFirst + 1;
+      for (int x = tower - 2; x <= tower + 2; ++x)
+        px.at(x, y) = x == tower - 2 ? kDarkFirst + 4 : kDarkFirst + 1;
     }
     for (int x = tower - 3; x <= tower + 3; ++x) px.at(x, kTowerTop + 8) = kDarkFirst + 5;
     px.at(tower, kTowerTop - 5) = kWindowLast;
@@ -235,18 +238,22 @@ std::vector<Picture> MakeNightPictures() {
     for (int x = 0; x < 320; ++x) {
       const double off = std::fabs(x + 0.5 - mcx) / half;
       const double ripple = Sin(x / (2.0 + depth * 0.15) + y * 2.1) + Sin(x / 7.0 - y * 1.1);
-      if (off < 1 && ripple > 0.2 + off * 1.4 && (y % 2 == 0 || off < 0.3)) mp.at(x, y) = kMoonEntry;
-      else if (off >= 1 && ripple > 1.75 && Hash(x, y, 6) % 5 == 0) mp.at(x, y) = kMoonEntry;
+      if (off < 1 && ripple > 0.2 + off * 1.4 && (y % 2 == 0 || off < 0.3))
+        mp.at(x, y) = kMoonEntry;
+      else if (off >= 1 && ripple > 1.75 && Hash(x, y, 6) % 5 == 0)
+        mp.at(x, y) = kMoonEntry;
     }
   }
   // The hill and the tree, in black against the moon and its halo.
   for (int x = 0; x < 320; ++x) {
-    const double h = 17 * Exp(-((x - 222) / 38.0) * ((x - 222) / 38.0)) + 4 * Exp(-((x - 60) / 70.0) * ((x - 60) / 70.0));
+    const double h =
+        17 * Exp(-((x - 222) / 38.0) * ((x - 222) / 38.0)) + 4 * Exp(-((x - 60) / 70.0) * ((x - 60) / 70.0));
     const int top = static_cast<int>(kShore - h);
     for (int y = top; y <= kShore + 1; ++y) mp.at(x, y) = 0;
     // Moonlight catches the crest of the hill, fading away from the moon.
     const double from_moon = std::fabs(x - mcx);
-    if (from_moon < 140 && (from_moon < 60 || Bayer8(x, top) < (140 - from_moon) / 80)) mp.at(x, top) = kMoonEntry;
+    if (from_moon < 140 && (from_moon < 60 || Bayer8(x, top) < (140 - from_moon) / 80))
+      mp.at(x, top) = kMoonEntry;
   }
   struct Branch {
     double x, y, angle, length, width;
@@ -265,15 +272,17 @@ std::vector<Picture> MakeNightPictures() {
       const double r = b.width * (1 - 0.3 * t) / 2;
       for (int py = static_cast<int>(y - r - 1); py <= static_cast<int>(y + r + 1); ++py)
         for (int qx = static_cast<int>(x - r - 1); qx <= static_cast<int>(x + r + 1); ++qx)
-          if (mp.inside(qx, py) && (qx + 0.5 - x) * (qx + 0.5 - x) + (py + 0.5 - y) * (py + 0.5 - y) <= r * r + 0.2)
+          if (mp.inside(qx, py) &&
+              (qx + 0.5 - x) * (qx + 0.5 - x) + (py + 0.5 - y) * (py + 0.5 - y) <= r * r + 0.2)
             mp.at(qx, py) = 0;
     }
     if (b.depth < 8) {
       const double spread = 0.32 + twigs.Next() * 0.28;
       const double lean = (twigs.Next() - 0.55) * 0.25;
-      todo.push_back({ex, ey, b.angle - spread + lean, b.length * (0.66 + twigs.Next() * 0.14), b.width * 0.7, b.depth + 1});
-      todo.push_back({ex, ey, b.angle + spread * 0.8 + lean, b.length * (0.6 + twigs.Next() * 0.14), b.width * 0.68,
+      todo.push_back({ex, ey, b.angle - spread + lean, b.length * (0.66 + twigs.Next() * 0.14), b.width * 0.7,
                       b.depth + 1});
+      todo.push_back({ex, ey, b.angle + spread * 0.8 + lean, b.length * (0.6 + twigs.Next() * 0.14),
+                      b.width * 0.68, b.depth + 1});
     }
   }
   return {std::move(city), std::move(moon)};

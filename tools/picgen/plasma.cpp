@@ -48,8 +48,8 @@ Picture MakeInterference() {
   pal.Set(0, Dac(0, 0, 0));
   pal.Ramp(1, 15, {Dac(3, 4, 7), Dac(14, 16, 22), Dac(30, 33, 40), Dac(50, 53, 58), Dac(63, 63, 63)});
   pal.CyclicRamp(kCycleFirst, kCycleFirst + kCycleCount - 1,
-                 {Dac(0, 2, 12), Dac(4, 14, 44), Dac(14, 44, 63), Dac(58, 63, 63), Dac(63, 50, 16), Dac(56, 18, 4),
-                  Dac(26, 2, 14)});
+                 {Dac(0, 2, 12), Dac(4, 14, 44), Dac(14, 44, 63), Dac(58, 63, 63), Dac(63, 50, 16),
+                  Dac(56, 18, 4), Dac(26, 2, 14)});
   for (int e = 144; e < 256; ++e) pal.Set(e, Dac(63, 63, 63));  // never loaded: the screen keeps them white
   constexpr int kFrame = 6;
   for (int y = 0; y < 200; ++y) {

@@ -15,8 +15,8 @@ Picture MakeRings() {
   Palette6& pal = picture.palette;
   pal.Set(0, Dac(0, 0, 5));
   pal.CyclicRamp(1, 47,
-                 {Dac(10, 26, 63), Dac(0, 54, 63), Dac(8, 63, 36), Dac(52, 63, 8), Dac(63, 38, 0), Dac(63, 8, 30),
-                  Dac(54, 6, 63), Dac(28, 12, 63)});
+                 {Dac(10, 26, 63), Dac(0, 54, 63), Dac(8, 63, 36), Dac(52, 63, 8), Dac(63, 38, 0),
+                  Dac(63, 8, 30), Dac(54, 6, 63), Dac(28, 12, 63)});
   // The tunnel's own geometry at a quarter of its size, every second ring: ring i at depth i has
   // radius 240 - 240 sin(n / 240 x 90 degrees) with n = 5i + 6.
   for (int y = 0; y < 50; ++y) {

@@ -39,15 +39,19 @@ Palette6 TitlePalette() {
     pal.Set(kGradeFirst + k, grades[k]);
     pal.Set(kBlinkFirst + k, grades[k]);  // the graded look, as the fade-in shows it
   }
-  pal.Ramp(kSparkFirst, kSparkLast,
-           {Dac(12, 3, 16), Dac(34, 8, 14), Dac(54, 22, 6), Dac(63, 42, 12), Dac(63, 58, 36), Dac(63, 63, 60)});
+  pal.Ramp(
+      kSparkFirst, kSparkLast,
+      {Dac(12, 3, 16), Dac(34, 8, 14), Dac(54, 22, 6), Dac(63, 42, 12), Dac(63, 58, 36), Dac(63, 63, 60)});
   pal.Ramp(kChromeFirst, kChromeLast,
            {Dac(2, 4, 18), Dac(10, 22, 46), Dac(30, 44, 63), Dac(58, 62, 63), Dac(63, 63, 63), Dac(22, 12, 8),
             Dac(42, 24, 10), Dac(58, 40, 16), Dac(63, 54, 30), Dac(63, 62, 50)});
-  pal.Ramp(kSideFirst, kSideLast, {Dac(1, 0, 5), Dac(6, 3, 18), Dac(14, 8, 32), Dac(26, 18, 46), Dac(40, 32, 58)});
-  pal.Ramp(kGoldFirst, kGoldLast, {Dac(10, 5, 2), Dac(30, 16, 4), Dac(50, 32, 8), Dac(63, 50, 18), Dac(63, 62, 44)});
-  pal.Ramp(kQuillFirst, kQuillLast,
-           {Dac(4, 5, 12), Dac(16, 17, 26), Dac(32, 32, 40), Dac(48, 47, 50), Dac(58, 56, 52), Dac(63, 62, 57)});
+  pal.Ramp(kSideFirst, kSideLast,
+           {Dac(1, 0, 5), Dac(6, 3, 18), Dac(14, 8, 32), Dac(26, 18, 46), Dac(40, 32, 58)});
+  pal.Ramp(kGoldFirst, kGoldLast,
+           {Dac(10, 5, 2), Dac(30, 16, 4), Dac(50, 32, 8), Dac(63, 50, 18), Dac(63, 62, 44)});
+  pal.Ramp(
+      kQuillFirst, kQuillLast,
+      {Dac(4, 5, 12), Dac(16, 17, 26), Dac(32, 32, 40), Dac(48, 47, 50), Dac(58, 56, 52), Dac(63, 62, 57)});
   pal.Ramp(kNebulaFirst, kNebulaLast, {Dac(6, 2, 14), Dac(16, 4, 26), Dac(28, 8, 34), Dac(38, 14, 40)});
   pal.Ramp(kStarFirst, kStarLast, {Dac(14, 16, 30), Dac(36, 40, 54), Dac(63, 63, 63)});
   return pal;
@@ -188,14 +192,16 @@ void DrawLogo(RgbImage& image, const Fonts& fonts) {
   constexpr int kDepth = 36;
   Grid<int> depth(image.width, image.height, 0);
   for (int d = kDepth; d >= 1; --d) {
-    const int dx = static_cast<int>(std::floor(d * 0.45 + 0.5)), dy = static_cast<int>(std::floor(d * 0.9 + 0.5));
+    const int dx = static_cast<int>(std::floor(d * 0.45 + 0.5)),
+              dy = static_cast<int>(std::floor(d * 0.9 + 0.5));
     for (int y = 0; y < image.height; ++y)
       for (int x = 0; x < image.width; ++x)
         if (face.inside(x - dx, y - dy) && face.at(x - dx, y - dy) > 0.5) depth.at(x, y) = d;
   }
   // A dark rim round face and body.
   Mask body(image.width, image.height);
-  for (size_t i = 0; i < body.cells.size(); ++i) body.cells[i] = (depth.cells[i] > 0 || face.cells[i] > 0.5) ? 1 : 0;
+  for (size_t i = 0; i < body.cells.size(); ++i)
+    body.cells[i] = (depth.cells[i] > 0 || face.cells[i] > 0.5) ? 1 : 0;
   const Mask rim = Blur(body, 2);
   const Mask height = Blur(face, 6);
 
@@ -275,7 +281,8 @@ void DrawSignature(RgbImage& image, const Fonts& fonts) {
       }
   }
   Mask ink(image.width, image.height);
-  for (size_t i = 0; i < ink.cells.size(); ++i) ink.cells[i] = letters.cells[i] > swash.cells[i] ? letters.cells[i] : swash.cells[i];
+  for (size_t i = 0; i < ink.cells.size(); ++i)
+    ink.cells[i] = letters.cells[i] > swash.cells[i] ? letters.cells[i] : swash.cells[i];
   const Mask soft = Blur(ink, 3);  // the drop shadow, and the height the letters are lit by
   const int off = 2 * kSs;
   for (int y = 1; y + 1 < image.height; ++y) {
@@ -304,7 +311,8 @@ void DrawQuill(RgbImage& image) {
   Point curve[kSamples + 1];
   for (int i = 0; i <= kSamples; ++i) {
     const double t = static_cast<double>(i) / kSamples, m = 1 - t;
-    curve[i] = {m * m * q0.x + 2 * m * t * q1.x + t * t * q2.x, m * m * q0.y + 2 * m * t * q1.y + t * t * q2.y};
+    curve[i] = {m * m * q0.x + 2 * m * t * q1.x + t * t * q2.x,
+                m * m * q0.y + 2 * m * t * q1.y + t * t * q2.y};
   }
   RgbImage quill(image.width, image.height);
   Mask alpha(image.width, image.height);

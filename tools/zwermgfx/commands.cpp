@@ -15,7 +15,9 @@ constexpr const char* kUsage =
     "       zwermgfx unpack LIB.gfx DIR\n"
     "       zwermgfx list LIB.gfx\n";
 
-int ExitFor(const GfxResult& result) { return result.error == GfxError::kBeyondLimits ? kExitLimits : kExitError; }
+int ExitFor(const GfxResult& result) {
+  return result.error == GfxError::kBeyondLimits ? kExitLimits : kExitError;
+}
 
 // One PNG as a record: indexed pictures keep palette and indices, others are
 // reduced to 256 colours; the palette becomes 6-bit DAC values.
@@ -51,7 +53,8 @@ int Pack(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   const std::string& target = args[1];
   const size_t count = args.size() - 2;
   if (count > kMaxRecords) {
-    err << "zwermgfx: " << count << " pictures given; a library holds at most " << kMaxRecords << " records\n";
+    err << "zwermgfx: " << count << " pictures given; a library holds at most " << kMaxRecords
+        << " records\n";
     return kExitLimits;
   }
   std::vector<GfxRecord> records(count);
@@ -110,8 +113,8 @@ std::string WriterText(const GfxRecord& record) {
   for (uint8_t c : record.tag) printable = printable && c >= 0x20 && c < 0x7F;
   char text[32];
   if (printable) {
-    std::snprintf(text, sizeof(text), "%c%c%c%c v%u", record.tag[0], record.tag[1], record.tag[2], record.tag[3],
-                  record.version);
+    std::snprintf(text, sizeof(text), "%c%c%c%c v%u", record.tag[0], record.tag[1], record.tag[2],
+                  record.tag[3], record.version);
   } else {
     std::snprintf(text, sizeof(text), "%02X%02X%02X%02X v%u", record.tag[0], record.tag[1], record.tag[2],
                   record.tag[3], record.version);

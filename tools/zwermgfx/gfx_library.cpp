@@ -79,8 +79,8 @@ GfxResult ParseLibrary(const std::vector<uint8_t>& bytes, std::vector<GfxRecord>
     const size_t number = records.size() + 1;
     const std::string where = "record " + std::to_string(number) + " at byte " + std::to_string(start) + ": ";
     if (number > kMaxRecords) {
-      return Fail(GfxError::kBeyondLimits, where + "a library holds at most " + std::to_string(kMaxRecords) +
-                                               " records");
+      return Fail(GfxError::kBeyondLimits,
+                  where + "a library holds at most " + std::to_string(kMaxRecords) + " records");
     }
     if (bytes.size() - start < kRecordHeaderBytes) {
       return Fail(GfxError::kCorrupt, where + "the file ends inside the record's header (" +
@@ -102,9 +102,8 @@ GfxResult ParseLibrary(const std::vector<uint8_t>& bytes, std::vector<GfxRecord>
     const size_t pixel_start = start + kRecordHeaderBytes;
     if (bytes.size() - pixel_start < record.PixelCount()) {
       return Fail(GfxError::kCorrupt, where + "the file ends inside the pixels of " +
-                                          std::to_string(record.width) + "x" +
-                                          std::to_string(record.height) + " (" +
-                                          std::to_string(bytes.size() - pixel_start) + " of " +
+                                          std::to_string(record.width) + "x" + std::to_string(record.height) +
+                                          " (" + std::to_string(bytes.size() - pixel_start) + " of " +
                                           std::to_string(record.PixelCount()) + " bytes)");
     }
     record.pixels.assign(bytes.begin() + pixel_start, bytes.begin() + pixel_start + record.PixelCount());

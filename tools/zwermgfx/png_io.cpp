@@ -135,8 +135,9 @@ PngStatus ReadPng(const std::string& path, uint32_t max_pixels, PngImage& image,
   return PngStatus::kError;
 }
 
-bool WriteIndexedPng(const std::string& path, uint32_t width, uint32_t height, const std::vector<uint8_t>& indices,
-                     const std::array<uint8_t, 768>& palette, std::string& error) {
+bool WriteIndexedPng(const std::string& path, uint32_t width, uint32_t height,
+                     const std::vector<uint8_t>& indices, const std::array<uint8_t, 768>& palette,
+                     std::string& error) {
   if (indices.size() != static_cast<size_t>(width) * height) {
     error = path + ": pixel count does not match the size";
     return false;

@@ -30,7 +30,8 @@ enum class PngStatus { kOk, kError, kTooLarge };
 PngStatus ReadPng(const std::string& path, uint32_t max_pixels, PngImage& image, std::string& error);
 
 // Writes an 8-bit indexed PNG with all 256 palette entries (8-bit RGB).
-bool WriteIndexedPng(const std::string& path, uint32_t width, uint32_t height, const std::vector<uint8_t>& indices,
-                     const std::array<uint8_t, 768>& palette, std::string& error);
+bool WriteIndexedPng(const std::string& path, uint32_t width, uint32_t height,
+                     const std::vector<uint8_t>& indices, const std::array<uint8_t, 768>& palette,
+                     std::string& error);
 
 }  // namespace zwermgfx

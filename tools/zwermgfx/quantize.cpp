@@ -4,8 +4,8 @@
 
 namespace zwermgfx {
 
-bool QuantizeTo256(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba, std::vector<uint8_t>& indices,
-                   std::array<uint8_t, 768>& palette, std::string& error) {
+bool QuantizeTo256(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba,
+                   std::vector<uint8_t>& indices, std::array<uint8_t, 768>& palette, std::string& error) {
   std::vector<uint8_t> opaque = rgba;
   for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 0xFF;
   liq_attr* attr = liq_attr_create();
@@ -14,7 +14,8 @@ bool QuantizeTo256(uint32_t width, uint32_t height, const std::vector<uint8_t>& 
     return false;
   }
   liq_set_max_colors(attr, 256);
-  liq_image* image = liq_image_create_rgba(attr, opaque.data(), static_cast<int>(width), static_cast<int>(height), 0);
+  liq_image* image =
+      liq_image_create_rgba(attr, opaque.data(), static_cast<int>(width), static_cast<int>(height), 0);
   liq_result* result = nullptr;
   bool ok = image != nullptr && liq_image_quantize(image, attr, &result) == LIQ_OK;
   if (ok) {

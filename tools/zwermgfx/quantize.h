@@ -10,7 +10,7 @@ namespace zwermgfx {
 
 // Turns 8-bit RGBA pixels (alpha ignored: every pixel counts as opaque) into
 // indices and an 8-bit RGB palette of up to 256 entries; unused entries are black.
-bool QuantizeTo256(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba, std::vector<uint8_t>& indices,
-                   std::array<uint8_t, 768>& palette, std::string& error);
+bool QuantizeTo256(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba,
+                   std::vector<uint8_t>& indices, std::array<uint8_t, 768>& palette, std::string& error);
 
 }  // namespace zwermgfx

@@ -30,7 +30,8 @@ TEST_F(BoundaryTest, FrequencyControlSetsTheStepPerFrame) {
                              PitchCase{1024, 512}, PitchCase{2048, 1024}, PitchCase{0, 0}}) {
     SCOPED_TRACE(c.frequency);
     const uint32_t start = Pos(0x1000, 3);
-    card_.Play(0, {.start = start, .loop = Pos(0x1000), .end = Pos(0x1000 + 60000), .frequency = c.frequency});
+    card_.Play(0,
+               {.start = start, .loop = Pos(0x1000), .end = Pos(0x1000 + 60000), .frequency = c.frequency});
     card_.RunFrames(1000);
     EXPECT_EQ(card_.ReadPosition(kAddressHigh), start + 1000 * c.step_per_frame);
   }
@@ -97,7 +98,10 @@ TEST_F(BoundaryTest, InterpolationLeansTowardsTheByteAtTheLoopEndNotTheLoopStart
 
 TEST_F(BoundaryTest, BidirectionalLoopTurnsAtBothEnds) {
   const uint32_t loop = Pos(0x6000), end = Pos(0x6010);
-  card_.Play(0, {.start = Pos(0x600F, 256), .loop = loop, .end = end, .frequency = 1024,
+  card_.Play(0, {.start = Pos(0x600F, 256),
+                 .loop = loop,
+                 .end = end,
+                 .frequency = 1024,
                  .mode = kRunLooped | kControlBidirectional});
   card_.RunFrames(1);  // 15.256 + 1 = 16.256: half a sample past the end, reflected
   EXPECT_EQ(card_.ReadPosition(kAddressHigh), Pos(0x600F, 256));
@@ -108,7 +112,10 @@ TEST_F(BoundaryTest, BidirectionalLoopTurnsAtBothEnds) {
 }
 
 TEST_F(BoundaryTest, BackwardOneShotStopsAtTheLoopStart) {
-  card_.Play(0, {.start = Pos(0x7004), .loop = Pos(0x7000), .end = Pos(0x7010), .frequency = 2048,
+  card_.Play(0, {.start = Pos(0x7004),
+                 .loop = Pos(0x7000),
+                 .end = Pos(0x7010),
+                 .frequency = 2048,
                  .mode = kRunOnce | kControlDecreasing});
   card_.RunFrames(1);
   EXPECT_EQ(card_.ReadPosition(kAddressHigh), Pos(0x7002));

@@ -83,7 +83,8 @@ class CardDriver {
     return machine.PortRead8(base + 0x107);
   }
   void PokeBytes(uint32_t address, const std::vector<int8_t>& bytes) {
-    for (size_t i = 0; i < bytes.size(); ++i) Poke(address + static_cast<uint32_t>(i), static_cast<uint8_t>(bytes[i]));
+    for (size_t i = 0; i < bytes.size(); ++i)
+      Poke(address + static_cast<uint32_t>(i), static_cast<uint8_t>(bytes[i]));
   }
   // A 20.9 position into a high/low register pair.
   void WritePosition(uint8_t high_reg, uint32_t position) {
@@ -145,7 +146,8 @@ class CardDriver {
     const uint64_t goal = card.FramesRendered() + count;
     if (count > 1) {
       // Never past the goal: floor(a) + floor(b) <= floor(a + b).
-      const Picoseconds at = card.NextFrameTime() + EventTime(count - 1, card.ActiveVoices(), kGf1RateNumeratorHz);
+      const Picoseconds at =
+          card.NextFrameTime() + EventTime(count - 1, card.ActiveVoices(), kGf1RateNumeratorHz);
       machine.Wait(at - machine.Now());
       card.RenderUpTo(machine.Now());
     }

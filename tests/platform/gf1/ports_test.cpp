@@ -95,7 +95,8 @@ TEST(Gf1Ports, ResetRegisterTakesTheEnablesOnlyOnceRunning) {
   for (const Case& c : cases) {
     CardDriver card;
     for (uint8_t value : c.writes) card.Write8(kReset, value);
-    EXPECT_EQ(card.Read8(kReset), c.read) << "after " << c.writes.size() << " writes ending " << int{c.writes.back()};
+    EXPECT_EQ(card.Read8(kReset), c.read)
+        << "after " << c.writes.size() << " writes ending " << int{c.writes.back()};
   }
 }
 
@@ -147,7 +148,8 @@ TEST(Gf1Ports, WaveInterruptIsFlaggedAndClearedByTheSourceRead) {
   CardDriver card;
   card.Start();
   EXPECT_EQ(card.Read8(kIrqSource), 0xE0);
-  card.Play(9, {.start = Pos(0x100), .loop = Pos(0x100), .end = Pos(0x102), .mode = kRunOnce | kControlIrqEnable});
+  card.Play(
+      9, {.start = Pos(0x100), .loop = Pos(0x100), .end = Pos(0x102), .mode = kRunOnce | kControlIrqEnable});
   card.RunFrames(2);
   EXPECT_EQ(card.Read8(kRead | kVoiceControl), kControlIrqPending | kControlIrqEnable | kControlStopped);
   EXPECT_EQ(card.machine.PortRead8(card.base + 0x006), kIrqStatusWave);

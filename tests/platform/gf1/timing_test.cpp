@@ -144,10 +144,19 @@ TEST(Gf1Timing, RenderingInOneGoOrFrameByFrameGivesTheSameAudio) {
       byte = static_cast<int8_t>(seed >> 24);
     }
     card.PokeBytes(0, noise);
-    card.Play(0, {.start = Pos(10, 77), .loop = Pos(0), .end = Pos(4000), .frequency = 389, .volume = 0xD1A0,
+    card.Play(0, {.start = Pos(10, 77),
+                  .loop = Pos(0),
+                  .end = Pos(4000),
+                  .frequency = 389,
+                  .volume = 0xD1A0,
                   .pan = 3});
-    card.Play(1, {.start = Pos(3000), .loop = Pos(2000), .end = Pos(3001, 300), .frequency = 1543,
-                  .volume = 0xC300, .pan = 12, .mode = kRunLooped | kControlBidirectional});
+    card.Play(1, {.start = Pos(3000),
+                  .loop = Pos(2000),
+                  .end = Pos(3001, 300),
+                  .frequency = 1543,
+                  .volume = 0xC300,
+                  .pan = 12,
+                  .mode = kRunLooped | kControlBidirectional});
   };
   CardDriver at_once;
   program(at_once);

@@ -19,8 +19,12 @@ class VolumeTest : public ::testing::Test {
   }
   // A constant signal from a looped run of equal bytes.
   void PlayDc(uint16_t volume, uint8_t pan) {
-    card_.Play(0, {.start = Pos(0x1000), .loop = Pos(0x1000), .end = Pos(0x1000 + 32), .frequency = 194,
-                   .volume = volume, .pan = pan});
+    card_.Play(0, {.start = Pos(0x1000),
+                   .loop = Pos(0x1000),
+                   .end = Pos(0x1000 + 32),
+                   .frequency = 194,
+                   .volume = volume,
+                   .pan = pan});
   }
   void Ramp(uint16_t from, uint8_t start, uint8_t end, uint8_t rate, uint8_t direction) {
     card_.Write16(kVolume, from);
@@ -59,8 +63,8 @@ TEST_F(VolumeTest, PanLawLowersEachSideInTheLogDomain) {
   };
   // At full volume (index 4095): offsets 116 and 141 at position 7 give indexes 3979 and 3954,
   // i.e. (256 + 139) / 512 and (256 + 114) / 512.
-  for (const Case& c : {Case{0, 511.0 / 512, 0.0}, Case{7, 395.0 / 512, 370.0 / 512}, Case{8, 370.0 / 512, 395.0 / 512},
-                        Case{15, 0.0, 511.0 / 512}}) {
+  for (const Case& c : {Case{0, 511.0 / 512, 0.0}, Case{7, 395.0 / 512, 370.0 / 512},
+                        Case{8, 370.0 / 512, 395.0 / 512}, Case{15, 0.0, 511.0 / 512}}) {
     SCOPED_TRACE(int{c.pan});
     PlayDc(0xFFF0, c.pan);
     const std::vector<int16_t> frames = card_.RunFrames(4);
@@ -79,9 +83,9 @@ struct RampCase {
 
 TEST_F(VolumeTest, RampsAtRate0x3FTakeTheirFrameCountAndLandOnTheLimit) {
   const RampCase cases[] = {
-      {"fade in from the floor", 0x4E20, 0x4E, 0xDF, kRampUp, 37, 0xDF00},    // 2318 / 63
-      {"fade out to the floor", 0xDF80, 0x4E, 0xDF, kRampDown, 37, 0x4E00},   // 2328 / 63
-      {"whole range", 0x0000, 0x00, 0xFF, kRampUp, 65, 0xFF00},               // 4080 / 63
+      {"fade in from the floor", 0x4E20, 0x4E, 0xDF, kRampUp, 37, 0xDF00},   // 2318 / 63
+      {"fade out to the floor", 0xDF80, 0x4E, 0xDF, kRampDown, 37, 0x4E00},  // 2328 / 63
+      {"whole range", 0x0000, 0x00, 0xFF, kRampUp, 65, 0xFF00},              // 4080 / 63
   };
   for (const RampCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -113,7 +117,8 @@ TEST_F(VolumeTest, RampRateHighBitsSpaceTheSteps) {
     int interval;
     uint16_t step_word;  // step << 4
   };
-  for (const Case& c : {Case{0x3F, 1, 0x3F0}, Case{0x7F, 8, 0x3F0}, Case{0xBF, 64, 0x3F0}, Case{0xC1, 512, 0x10}}) {
+  for (const Case& c :
+       {Case{0x3F, 1, 0x3F0}, Case{0x7F, 8, 0x3F0}, Case{0xBF, 64, 0x3F0}, Case{0xC1, 512, 0x10}}) {
     SCOPED_TRACE(int{c.rate});
     PlayDc(0x8000, 0);
     Ramp(0x8000, 0x10, 0xF0, c.rate, kRampUp);
@@ -168,8 +173,8 @@ TEST_F(VolumeTest, LoopedRampsRestartOrTurnAtTheLimit) {
   Ramp(0x4000, 0x40, 0x50, 0x3F, kRampUp | kControlLoop | kControlBidirectional | kControlIrqEnable);
   card_.RunFrames(5);
   EXPECT_EQ(Volume(), 0x5000);
-  EXPECT_EQ(card_.Read8(kRead | kRampControl),
-            kControlIrqPending | kControlIrqEnable | kControlDecreasing | kControlBidirectional | kControlLoop);
+  EXPECT_EQ(card_.Read8(kRead | kRampControl), kControlIrqPending | kControlIrqEnable | kControlDecreasing |
+                                                   kControlBidirectional | kControlLoop);
   card_.RunFrames(1);
   EXPECT_EQ(Volume(), 0x5000 - 0x3F0);
 }

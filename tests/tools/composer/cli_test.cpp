@@ -1,6 +1,7 @@
 // The zwermcompose program: writes the module, or reports the fault and exits 2.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,7 +9,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/wait.h>
 
 #include "tools/composer/composer.h"
 
@@ -50,8 +50,9 @@ TEST_F(Cli, WritesTheSameBytesAsTheLibrary) {
 TEST_F(Cli, FaultExitsWithTwoAndNamesThePlace) {
   std::string err;
   EXPECT_EQ(Run("order 0\npattern 0\n00 C-2 01 XYZ\n", &err), 2);
-  EXPECT_EQ(err, (dir_ / "song.score").string() +
-                     ":3:11: expected an effect as three hex digits (effect and parameter) or ..., got \"XYZ\"\n");
+  EXPECT_EQ(err,
+            (dir_ / "song.score").string() +
+                ":3:11: expected an effect as three hex digits (effect and parameter) or ..., got \"XYZ\"\n");
   EXPECT_FALSE(fs::exists(dir_ / "song.mod"));
 }
 

@@ -24,10 +24,10 @@ TEST(Errors, NameFileLineAndColumn) {
       {"tempo 5\norder 0\npattern 0\n",
        "song.score:1:1: unknown keyword \"tempo\" (expected title, signature, restart, songlength, order, "
        "instrument, pattern or a row)"},
-      {"title \"A title that is too long\"\n",
-       "song.score:1:7: title is 24 characters long; at most 20 fit"},
+      {"title \"A title that is too long\"\n", "song.score:1:7: title is 24 characters long; at most 20 fit"},
       {"title \"unclosed\n", "song.score:1:7: string is not closed with '\"'"},
-      {"signature XYZW\n", "song.score:1:11: unknown signature \"XYZW\" (expected M.K., FLT4, 6CHN, 8CHN, OCTA or none)"},
+      {"signature XYZW\n",
+       "song.score:1:11: unknown signature \"XYZW\" (expected M.K., FLT4, 6CHN, 8CHN, OCTA or none)"},
       {h + "signature 8CHN\n",
        "song.score:4:1: `signature` must come before the first instrument and pattern (line 2)"},
       {"restart 1\nrestart 2\n", "song.score:2:1: second `restart` line (the first is on line 1)"},
@@ -37,7 +37,8 @@ TEST(Errors, NameFileLineAndColumn) {
       {"order 0 7\npattern 0\n", "song.score:1:9: pattern 7 is in the order list but never defined"},
       {"order 0\npattern 0\npattern 4\n",
        "song.score:3:9: pattern 4 would be lost: the highest pattern in the order list is 0"},
-      {"pattern 0\n", "song.score:1:1: the score has no `order` line; a module needs at least one order entry"},
+      {"pattern 0\n",
+       "song.score:1:1: the score has no `order` line; a module needs at least one order entry"},
       {"order 0\npattern 0\npattern 0\n", "song.score:3:9: pattern 0 is already defined on line 2"},
       {"order 0\n05 C-2 .. ...\n", "song.score:2:1: row line outside a pattern (start one with `pattern N`)"},
       {h + "64 C-2 01 ...\n", "song.score:4:1: row 64 is beyond the last row, 63"},
@@ -49,7 +50,8 @@ TEST(Errors, NameFileLineAndColumn) {
       {h + "00 p5000 01 ...\n", "song.score:4:4: period 5000 does not fit in 12 bits"},
       {h + "00 C-2 1 ...\n",
        "song.score:4:8: expected an instrument number as two hex digits or .., got \"1\""},
-      {h + "00 C-2 20 ...\n", "song.score:4:8: instrument 20 is beyond the 31 instruments of the M.K. layout"},
+      {h + "00 C-2 20 ...\n",
+       "song.score:4:8: instrument 20 is beyond the 31 instruments of the M.K. layout"},
       {"signature none\n" + h + "00 C-2 10 ...\n",
        "song.score:5:8: instrument 10 is beyond the 15 instruments of the none layout"},
       {h + "00 C-2 02 ...\n", "song.score:4:8: instrument 02 (2) is used but never defined"},
@@ -58,13 +60,15 @@ TEST(Errors, NameFileLineAndColumn) {
       {h + "00 C-2 01\n",
        "song.score:4:4: cell 1 is incomplete: expected note, instrument and effect, like `C-2 01 A08` or "
        "`--- .. ...`"},
-      {h + "00 C-2 01 ... C-2\n", "song.score:4:15: a cell has three fields (note, instrument, effect); is a `|` "
-                                 "missing?"},
+      {h + "00 C-2 01 ... C-2\n",
+       "song.score:4:15: a cell has three fields (note, instrument, effect); is a `|` "
+       "missing?"},
       {h + "00 --- .. ... | --- .. ... | --- .. ... | --- .. ... | C-2 01 ...\n",
        "song.score:4:56: this row has more than 4 cells; the M.K. layout has 4 channels"},
       {h + "00 C-2 01 ... |\n", "song.score:4:16: a `|` must be followed by a cell"},
       {"instrument 0 \"x\" wave=sine length=2\n", "song.score:1:12: instrument number 0 is outside 1..31"},
-      {"instrument 1 x wave=sine length=2\n", "song.score:1:14: expected the instrument's name as a quoted string"},
+      {"instrument 1 x wave=sine length=2\n",
+       "song.score:1:14: expected the instrument's name as a quoted string"},
       {"instrument 1 \"x\" wave=pulse length=2\n",
        "song.score:1:23: unknown wave \"pulse\" (expected sine, square, saw, triangle, noise or silence)"},
       {"instrument 1 \"x\" wave=sine length=3\n",
@@ -78,7 +82,8 @@ TEST(Errors, NameFileLineAndColumn) {
       {"instrument 1 \"x\" wave=sine length=64 volume=65\n", "song.score:1:45: volume 65 is outside 0..64"},
       {"instrument 1 \"x\" wave=sine length=64 finetune=8\n", "song.score:1:47: finetune 8 is outside -8..7"},
       {"instrument 1 \"x\" wave=sine length=64 colour=red\n",
-       "song.score:1:38: unknown instrument setting `colour` (expected wave, cycle, length, loop, volume, finetune, "
+       "song.score:1:38: unknown instrument setting `colour` (expected wave, cycle, length, loop, volume, "
+       "finetune, "
        "amplitude)"},
       {"instrument 1 \"x\" wave=sine length=64 wave=saw\n", "song.score:1:38: `wave` is given twice"},
       {"instrument 1 \"x\" wave=sine\n", "song.score:1:27: the instrument needs length=... (bytes, even)"},

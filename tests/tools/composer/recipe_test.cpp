@@ -15,7 +15,8 @@ namespace composer {
 namespace {
 
 InstrumentRecord CompileInstrument(const std::string& recipe_lines, const std::string& options = "") {
-  const std::string text = "order 0\npattern 0\ninstrument 1 \"r\" " + options + " recipe\n" + recipe_lines + "end\n";
+  const std::string text =
+      "order 0\npattern 0\ninstrument 1 \"r\" " + options + " recipe\n" + recipe_lines + "end\n";
   CompileResult result = CompileScore(text, "r.score");
   EXPECT_TRUE(result.ok()) << result.error;
   std::string error;
@@ -37,13 +38,15 @@ uint32_t Fnv1a(const std::vector<uint8_t>& bytes) {
 
 constexpr const char* kEveryFeature =
     "  rate 16574\n  length 0.3\n  loop 0.2\n"
-    "  osc saw freq=A3 unison=3 detune=12 level=0.6 attack=0.01 decay=0.1 sustain=0.5 lowpass=3000->900 sweep=0.15 q=2\n"
+    "  osc saw freq=A3 unison=3 detune=12 level=0.6 attack=0.01 decay=0.1 sustain=0.5 lowpass=3000->900 "
+    "sweep=0.15 q=2\n"
     "  osc square freq=110->220 glide=0.05 width=0.3 level=0.4 highpass=200\n"
     "  osc sine freq=55 phase=0.25\n  osc triangle freq=330 level=0.2 hold=0.02 decay=0.1 curve=0\n"
     "  noise seed=7 level=0.1 decay=0.05\n  drive 2\n  peak 0.9\n";
 
 TEST(Recipe, SameBytesEveryTimeAndOnEveryBuild) {
-  const std::string text = std::string("order 0\npattern 0\ninstrument 1 \"all\" recipe\n") + kEveryFeature + "end\n";
+  const std::string text =
+      std::string("order 0\npattern 0\ninstrument 1 \"all\" recipe\n") + kEveryFeature + "end\n";
   CompileResult first = CompileScore(text, "r.score");
   CompileResult second = CompileScore(text, "r.score");
   ASSERT_TRUE(first.ok()) << first.error;
@@ -54,7 +57,8 @@ TEST(Recipe, SameBytesEveryTimeAndOnEveryBuild) {
 }
 
 TEST(Recipe, PeakAndLengthAreAsWritten) {
-  const InstrumentRecord r = CompileInstrument("  rate 10000\n  length 0.1001\n  osc sine freq=100\n  peak 0.5\n");
+  const InstrumentRecord r =
+      CompileInstrument("  rate 10000\n  length 0.1001\n  osc sine freq=100\n  peak 0.5\n");
   EXPECT_EQ(r.sample.size(), 1002u);  // 1001 samples, rounded up to whole words
   const auto [low, high] = std::minmax_element(r.sample.begin(), r.sample.end());
   EXPECT_EQ(std::max(-*low, +*high), 64);  // 0.5 of 127, rounded
@@ -64,7 +68,8 @@ TEST(Recipe, PeakAndLengthAreAsWritten) {
 TEST(Recipe, LoopHoldsWholeCyclesAndRepeatsWithoutAJump) {
   // 440 Hz at 16574 samples a second does not fit 0.1 s whole; the end moves on
   // until it does within a cent.
-  const InstrumentRecord r = CompileInstrument("  rate 16574\n  length 0.3\n  loop 0.2\n  osc sine freq=440\n");
+  const InstrumentRecord r =
+      CompileInstrument("  rate 16574\n  length 0.3\n  loop 0.2\n  osc sine freq=440\n");
   const size_t start = r.loop_start * 2;
   const size_t length = r.loop_length * 2;
   EXPECT_EQ(start, 3316u);  // 0.2 s = 3314.8 samples, rounded up to a whole word
@@ -78,7 +83,8 @@ TEST(Recipe, LoopHoldsWholeCyclesAndRepeatsWithoutAJump) {
   EXPECT_NEAR(pitch, 440.0, 440.0 * 0.0006);  // within a cent
   // Stepping from the loop's last byte to its first is like any other step of the wave.
   int largest_step = 0;
-  for (size_t i = start + 1; i < start + length; ++i) largest_step = std::max(largest_step, std::abs(r.sample[i] - r.sample[i - 1]));
+  for (size_t i = start + 1; i < start + length; ++i)
+    largest_step = std::max(largest_step, std::abs(r.sample[i] - r.sample[i - 1]));
   EXPECT_LE(std::abs(r.sample[start] - r.sample[start + length - 1]), largest_step);
 }
 
@@ -119,30 +125,38 @@ struct RecipeError {
 TEST(Recipe, ErrorsNameTheRecipeLine) {
   const std::vector<RecipeError> cases = {
       {"  length 0.1\n  osc sine freq=100\n  chorus 3\n",
-       "r.score:6:3: unknown recipe statement \"chorus\" (expected rate, length, loop, osc, noise, drive, peak or "
+       "r.score:6:3: unknown recipe statement \"chorus\" (expected rate, length, loop, osc, noise, drive, "
+       "peak or "
        "end)"},
       {"  osc sine freq=100\n", "r.score:3:18: the recipe needs a `length SECONDS` line"},
       {"  length 0.1\n", "r.score:3:18: the recipe has no sound: add an `osc` or `noise` line"},
       {"  length 0.1\n  length 0.2\n  noise\n", "r.score:5:3: second `length` line in this recipe"},
-      {"  length 5\n  noise\n", "r.score:4:3: the sound is 82870 samples long; a module sample holds 2..65534"},
-      {"  rate 100\n  length 1\n  noise\n", "r.score:4:8: rate must be a whole number of samples per second, "
-                                             "2000..44100"},
+      {"  length 5\n  noise\n",
+       "r.score:4:3: the sound is 82870 samples long; a module sample holds 2..65534"},
+      {"  rate 100\n  length 1\n  noise\n",
+       "r.score:4:8: rate must be a whole number of samples per second, "
+       "2000..44100"},
       {"  length 0.1\n  osc pulse freq=100\n",
        "r.score:5:7: unknown oscillator \"pulse\" (expected sine, square, saw or triangle)"},
       {"  length 0.1\n  osc sine\n", "r.score:5:3: the oscillator needs freq=HZ (or freq=FROM->TO)"},
-      {"  length 0.1\n  osc sine freq=100->50\n", "r.score:5:3: a pitch sweep freq=FROM->TO needs glide=SECONDS"},
-      {"  length 0.1\n  osc sine freq=100 glide=1\n", "r.score:5:3: glide=... needs a pitch sweep freq=FROM->TO"},
+      {"  length 0.1\n  osc sine freq=100->50\n",
+       "r.score:5:3: a pitch sweep freq=FROM->TO needs glide=SECONDS"},
+      {"  length 0.1\n  osc sine freq=100 glide=1\n",
+       "r.score:5:3: glide=... needs a pitch sweep freq=FROM->TO"},
       {"  length 0.1\n  osc sine freq=H4\n", "r.score:5:17: expected freq as a number, got \"H4\""},
       {"  length 0.1\n  osc saw freq=100 width=0.2\n", "r.score:5:20: `width` belongs to a square"},
-      {"  length 0.1\n  osc saw freq=100 seed=3\n", "r.score:5:20: `seed` belongs to noise, not to an oscillator"},
+      {"  length 0.1\n  osc saw freq=100 seed=3\n",
+       "r.score:5:20: `seed` belongs to noise, not to an oscillator"},
       {"  length 0.1\n  noise freq=100\n", "r.score:5:9: `freq` belongs to an oscillator, not to noise"},
       {"  length 0.1\n  noise level=2\n", "r.score:5:15: level 2 is outside 0..1"},
       {"  length 0.1\n  noise q=2\n", "r.score:5:3: q=... needs a lowpass or highpass"},
-      {"  length 0.1\n  noise lowpass=900->100\n", "r.score:5:3: a filter sweep FROM->TO needs sweep=SECONDS"},
+      {"  length 0.1\n  noise lowpass=900->100\n",
+       "r.score:5:3: a filter sweep FROM->TO needs sweep=SECONDS"},
       {"  length 0.1\n  osc saw freq=100 detune=5\n", "r.score:5:3: detune=... needs unison=2 or more"},
       {"  length 0.1\n  noise decay=0.1 decay=0.2\n", "r.score:5:19: `decay` is given twice"},
       {"  length 0.1\n  noise colour=pink\n",
-       "r.score:5:9: unknown layer setting `colour` (expected freq, glide, level, width, phase, unison, detune, seed, "
+       "r.score:5:9: unknown layer setting `colour` (expected freq, glide, level, width, phase, unison, "
+       "detune, seed, "
        "attack, hold, decay, sustain, curve, lowpass, highpass, sweep, q)"},
       {"  length 0.3\n  loop 0.1\n  osc sine freq=100 decay=0.2 sustain=0.5\n",
        "r.score:5:8: the loop starts at 0.100 s, but the layer on line 6 still changes until 0.200 s"},

@@ -31,7 +31,8 @@ TEST(RoundTrip, EveryCellFieldSurvives) {
       {"C-1 01 000", "C-1 01 ..."},  // 000 is "no effect"
       {"B-3 1F FFF", "B-3 1F FFF"},  // highest instrument: its high nibble lives in byte 0
       {"C#2 10 37F", "C#2 10 37F"},
-      {"p428 .. ...", "C-2 .. ..."},     // a raw period that is a note reads as the note
+      {"p428 .. ...", "C-2 .. ..."},     // a raw period that is a note reads
+                                         // as the note
       {"p4095 02 E93", "p4095 02 E93"},  // all 12 period bits
       {"p1 00 ED3", "p1 .. ED3"},
       {"--- 03 C40", "--- 03 C40"},
@@ -61,7 +62,8 @@ TEST(RoundTrip, CellBytesFollowTheModuleLayout) {
   const ModuleImage module = CompileAndRead(
       "order 0\ninstrument 18 \"x\" wave=silence length=0\npattern 0\n00 --- .. ... | C-2 12 A08\n");
   CompileResult result = CompileScore(
-      "order 0\ninstrument 18 \"x\" wave=silence length=0\npattern 0\n00 --- .. ... | C-2 12 A08\n", "t.score");
+      "order 0\ninstrument 18 \"x\" wave=silence length=0\npattern 0\n00 --- .. ... | C-2 12 A08\n",
+      "t.score");
   const size_t at = 1084 + 4;  // channel 1 of row 0
   // Instrument 0x12: high nibble with the period's top bits, low nibble with the effect.
   EXPECT_EQ(result.module[at + 0], 0x11);  // 0x10 | (428 >> 8)
@@ -77,8 +79,8 @@ TEST(RoundTrip, SixAndEightChannelRowsKeepTheirChannels) {
     const int channels = std::string(signature) == "6CHN" ? 6 : 8;
     std::string row = "05";
     for (int c = 0; c < channels; ++c) {
-      row += std::string(c ? " |" : "") + " C-" + std::to_string(1 + c % 3) + " 0" + std::to_string(1 + c % 2) +
-             " C" + std::to_string(c) + "0";
+      row += std::string(c ? " |" : "") + " C-" + std::to_string(1 + c % 3) + " 0" +
+             std::to_string(1 + c % 2) + " C" + std::to_string(c) + "0";
     }
     const ModuleImage module = CompileAndRead(std::string("signature ") + signature +
                                               "\norder 0\ninstrument 1 \"a\" wave=silence length=0\n"

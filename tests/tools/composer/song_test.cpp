@@ -98,7 +98,8 @@ TEST_F(Song, ReachesItsLastRowBetween140And150Seconds) {
 TEST_F(Song, EndsBeforeTheDemoStopsIt) {
   // No note starts in the last rows of order 18, and every channel is silenced by row 60.
   for (int ch = 0; ch < 4; ++ch) {
-    for (int row = 57; row < 64; ++row) EXPECT_EQ(At(18, row, ch).period, 0) << "channel " << ch << " row " << row;
+    for (int row = 57; row < 64; ++row)
+      EXPECT_EQ(At(18, row, ch).period, 0) << "channel " << ch << " row " << row;
     bool silenced = false;
     for (int row = 40; row <= 60; ++row) {
       const Cell& c = At(18, row, ch);

@@ -22,7 +22,9 @@ CommandRun Zwermgfx(const std::vector<std::string>& args) {
   return {code, out.str(), err.str()};
 }
 
-int LineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+int LineCount(const std::string& text) {
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
 
 // An indexed picture whose palette holds 6-bit values scaled to 8 bits, as the generator writes them.
 struct IndexedFixture {
@@ -87,7 +89,8 @@ TEST(ZwermgfxCommands, TruecolourIsReducedTo256Colours) {
   for (uint32_t y = 0; y < kSize; ++y) {
     for (uint32_t x = 0; x < kSize; ++x) {
       uint8_t* p = &rgb[(y * kSize + x) * 3];
-      p[0] = static_cast<uint8_t>(x * 4), p[1] = static_cast<uint8_t>(y * 4), p[2] = static_cast<uint8_t>(255 - x * 2);
+      p[0] = static_cast<uint8_t>(x * 4), p[1] = static_cast<uint8_t>(y * 4),
+      p[2] = static_cast<uint8_t>(255 - x * 2);
     }
   }
   ASSERT_TRUE(WriteDirectPng(dir / "rgb.png", kSize, kSize, rgb));
@@ -100,7 +103,8 @@ TEST(ZwermgfxCommands, TruecolourIsReducedTo256Colours) {
   // Every pixel's colour stays near its source (the gradient has 4096 colours).
   double error = 0;
   for (size_t i = 0; i < record.pixels.size(); ++i) {
-    for (int c = 0; c < 3; ++c) error += std::abs(DacTo8Bit(record.palette[3 * record.pixels[i] + c]) - rgb[3 * i + c]);
+    for (int c = 0; c < 3; ++c)
+      error += std::abs(DacTo8Bit(record.palette[3 * record.pixels[i] + c]) - rgb[3 * i + c]);
   }
   EXPECT_LT(error / (record.pixels.size() * 3), 8.0);
 }
@@ -116,7 +120,8 @@ TEST(ZwermgfxCommands, GreyAndAlphaPicturesAreReadAsColour) {
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>((i / c.channels) * 2);
     // Alpha is ignored: a pixel keeps its colour whatever its transparency.
     if (c.channels % 2 == 0)
-      for (size_t i = c.channels - 1; i < bytes.size(); i += c.channels) bytes[i] = static_cast<uint8_t>(i % 7 * 30);
+      for (size_t i = c.channels - 1; i < bytes.size(); i += c.channels)
+        bytes[i] = static_cast<uint8_t>(i % 7 * 30);
     ASSERT_TRUE(WriteDirectPng(dir / "p.png", 16, 8, bytes, c.format));
     const CommandRun pack = Zwermgfx({"pack", dir / "lib.gfx", dir / "p.png"});
     ASSERT_EQ(pack.code, kExitOk) << pack.err;
@@ -148,7 +153,8 @@ TEST(ZwermgfxCommands, PicturesBeyondTheFormatAreRefused) {
   WriteFixture(dir / "big.png", MakeIndexed(256, 256, 0));
   const CommandRun big = Zwermgfx({"pack", dir / "lib.gfx", dir / "big.png"});
   EXPECT_EQ(big.code, kExitLimits);
-  EXPECT_NE(big.err.find("256x256 is 65536 pixels; a record holds at most 65525"), std::string::npos) << big.err;
+  EXPECT_NE(big.err.find("256x256 is 65536 pixels; a record holds at most 65525"), std::string::npos)
+      << big.err;
   EXPECT_EQ(LineCount(big.err), 1);
   EXPECT_FALSE(std::filesystem::exists(dir / "lib.gfx"));
 
@@ -176,7 +182,8 @@ TEST(ZwermgfxCommands, BrokenInputGivesOneLineAndExitCode1) {
   ScratchDir dir;
   WriteFixture(dir / "good.png", MakeIndexed(30, 20, 0));
   const std::vector<uint8_t> png = ReadBytes(dir / "good.png");
-  WriteBytes(dir / "cut.png", std::vector<uint8_t>(png.begin(), png.begin() + static_cast<long>(png.size() / 2)));
+  WriteBytes(dir / "cut.png",
+             std::vector<uint8_t>(png.begin(), png.begin() + static_cast<long>(png.size() / 2)));
   WriteBytes(dir / "text.png", {'h', 'e', 'l', 'l', 'o'});
   std::vector<uint8_t> garbled = png;
   for (size_t i = 60; i < garbled.size() - 20; i += 7) garbled[i] ^= 0x5A;
@@ -211,8 +218,11 @@ TEST(ZwermgfxCommands, BrokenInputGivesOneLineAndExitCode1) {
 }
 
 TEST(ZwermgfxCommands, WrongUsageShowsTheUsage) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, {"pack", "only.gfx"}, {"list"}, {"unpack", "a.gfx"}, {"frobnicate", "x"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                               {"pack", "only.gfx"},
+                                               {"list"},
+                                               {"unpack", "a.gfx"},
+                                               {"frobnicate", "x"}}) {
     const CommandRun run = Zwermgfx(args);
     EXPECT_EQ(run.code, kExitError);
     EXPECT_EQ(run.err.rfind("usage: zwermgfx", 0), 0u);

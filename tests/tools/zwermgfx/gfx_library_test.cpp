@@ -22,7 +22,8 @@ std::vector<uint8_t> Serialized(const std::vector<GfxRecord>& records) {
 }
 
 TEST(GfxLibrary, RecordsLaidOutAsTheLoaderReadsThem) {
-  const std::vector<uint8_t> bytes = Serialized({MakeRecord(3, 2, 1), MakeRecord(0, 5, 2), MakeRecord(1, 1, 3)});
+  const std::vector<uint8_t> bytes =
+      Serialized({MakeRecord(3, 2, 1), MakeRecord(0, 5, 2), MakeRecord(1, 1, 3)});
   ASSERT_EQ(bytes.size(), 3u * 778 + 6 + 0 + 1);
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "ZVGF");
   EXPECT_EQ(bytes[4], 3);  // width, little-endian
@@ -86,8 +87,10 @@ TEST(GfxLibrary, RefusesWhatTheLoaderWouldMisread) {
   bright[10 + 3 * 9 + 1] = 64;
   const BadLibrary cases[] = {
       {"empty file", {}, GfxError::kCorrupt, "empty"},
-      {"header cut short", std::vector<uint8_t>(one.begin(), one.begin() + 777), GfxError::kCorrupt, "header"},
-      {"pixels cut short", std::vector<uint8_t>(one.begin(), one.end() - 1), GfxError::kCorrupt, "(15 of 16 bytes)"},
+      {"header cut short", std::vector<uint8_t>(one.begin(), one.begin() + 777), GfxError::kCorrupt,
+       "header"},
+      {"pixels cut short", std::vector<uint8_t>(one.begin(), one.end() - 1), GfxError::kCorrupt,
+       "(15 of 16 bytes)"},
       {"one byte past the last record", trailing, GfxError::kCorrupt, "record 2"},
       {"64 records", sixty_four, GfxError::kBeyondLimits, "at most 63"},
       {"65526 pixels", WithSize(65526, 1), GfxError::kBeyondLimits, "at most 65525"},

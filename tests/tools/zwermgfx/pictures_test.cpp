@@ -96,7 +96,8 @@ TEST_F(BuiltPictures, TitleHasBlinkingElementsInTheFlashEntries) {
 
 TEST_F(BuiltPictures, ClosingFadeStartsFromTheColoursOnScreen) {
   // Entries 1..32 jump from palette 7 to palette 9 when the fade begins.
-  for (int i = 3; i < 33 * 3; ++i) EXPECT_LE(std::abs(Picture(9).palette[i] - Picture(7).palette[i]), 2) << i / 3;
+  for (int i = 3; i < 33 * 3; ++i)
+    EXPECT_LE(std::abs(Picture(9).palette[i] - Picture(7).palette[i]), 2) << i / 3;
   // The column wipe's colour is not the black of the row wipe.
   EXPECT_GT(Picture(7).palette[40 * 3] + Picture(7).palette[40 * 3 + 1] + Picture(7).palette[40 * 3 + 2], 20);
 }
@@ -105,7 +106,8 @@ TEST_F(BuiltPictures, RingColoursRunRoundWithoutASeam) {
   const GfxRecord& rings = Picture(10);
   for (int c = 1; c <= 47; ++c) {
     const int next = c == 47 ? 1 : c + 1;
-    for (int k = 0; k < 3; ++k) EXPECT_LE(std::abs(rings.palette[3 * c + k] - rings.palette[3 * next + k]), 12) << c;
+    for (int k = 0; k < 3; ++k)
+      EXPECT_LE(std::abs(rings.palette[3 * c + k] - rings.palette[3 * next + k]), 12) << c;
   }
 }
 
@@ -126,7 +128,8 @@ TEST(PictureGenerator, DrawsTheSameBytesAgain) {
   const std::string command = std::string(ZV_PICGEN) + " " + dir.path().string() + " " + ZV_DEJAVU_DIR;
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::vector<std::string> args = {"pack", dir / "again.gfx"};
-  for (const char* n : {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10"}) args.push_back(dir / (std::string(n) + ".png"));
+  for (const char* n : {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10"})
+    args.push_back(dir / (std::string(n) + ".png"));
   std::ostringstream out, err;
   ASSERT_EQ(RunZwermgfx(args, out, err), kExitOk) << err.str();
   EXPECT_TRUE(ReadBytes(dir / "again.gfx") == ReadBytes(ZV_KOBALTJE_GFX));

@@ -1,16 +1,15 @@
 #pragma once
 // Scratch folders and PNG fixtures for the zwermgfx tests.
 
+#include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace zwermgfx {
 
@@ -19,8 +18,8 @@ class ScratchDir {
  public:
   ScratchDir() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = std::filesystem::temp_directory_path() /
-            ("zwermgfx_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" + std::to_string(getpid()));
+    path_ = std::filesystem::temp_directory_path() / ("zwermgfx_" + std::string(info->test_suite_name()) +
+                                                      "_" + info->name() + "_" + std::to_string(getpid()));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
@@ -44,8 +43,8 @@ inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& byte
 
 // A PNG that is not indexed, in one of libpng's simplified formats
 // (PNG_FORMAT_RGB, _RGBA, _GRAY, _GA), from the matching bytes per pixel.
-inline bool WriteDirectPng(const std::string& path, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb,
-                           uint32_t format = PNG_FORMAT_RGB) {
+inline bool WriteDirectPng(const std::string& path, uint32_t width, uint32_t height,
+                           const std::vector<uint8_t>& rgb, uint32_t format = PNG_FORMAT_RGB) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = width;
