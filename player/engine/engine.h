@@ -13,7 +13,7 @@ void InstallTimerHandler();
 // Gives the timer and vector 8 back to the system (18.2 Hz), then stops the
 // song's voices.
 void RemoveTimerHandler();
-// Before a load: the next tick starts order 0 at the break row, at speed 6.
+// Before a load: the next tick starts order 0 at row 0, at speed 6.
 void ResetSongPosition();
 // Sets the tempo clock to q ticks per second (12..102 from the tempo effect);
 // the clock's accumulated fraction is kept.

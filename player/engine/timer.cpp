@@ -61,6 +61,8 @@ void ResetSongPosition() {
   SongPosition.OrderCounter = 0;
   SongPosition.Speed = 6;
   SongPosition.TickCountdown = 1;
+  // A break read in the previous song would otherwise start the new one at its row.
+  SongPosition.BreakRow = 0;
 }
 
 // floor(q x 2^32 / 1000), which for q below 1000 is what the two 16-bit long

@@ -160,6 +160,24 @@ pattern 1
   EXPECT_EQ(GetRowCounter(), 17);
 }
 
+TEST_F(RowStep, ALoadForgetsAPendingBreakAndAStopKeepsIt) {
+  const char* song = "order 0 1\npattern 0\n00 --- .. D20\npattern 1\n";
+  Load(song);
+  ProcessRow();
+  StartMusic();
+  StopMusic();
+  ProcessRow();
+  EXPECT_EQ(RowRead(), 20) << "a stopped song resumes where it stopped";
+
+  ResetEngine();
+  Load(song);
+  ProcessRow();
+  Load(song);
+  ProcessRow();
+  EXPECT_EQ(PatternRead(), 0);
+  EXPECT_EQ(RowRead(), 0) << "the new song starts at its first row";
+}
+
 constexpr char kInstruments[] = R"(
 order 0
 instrument 1 "loud" wave=square length=4000 loop=0,64 volume=64 finetune=0
