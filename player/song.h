@@ -31,7 +31,7 @@ enum class LoadResult : uint16_t {
 
 extern uint16_t ChannelCount;    // 4, 6 or 8: the cells in a row and the card voices played
 extern uint16_t MasterVolume;    // 64, 48 or 32 from the load; the engine's volume scale
-extern uint8_t InstrumentCount;  // 31 or 15; used while loading
+extern uint8_t InstrumentCount;  // 31 or 15: the instruments the cells of the song can name
 extern uint8_t SongLength;       // order-list entries played before the restart
 extern uint8_t RestartPosition;  // where the song continues after the last entry (if below 120)
 extern std::array<uint8_t, kOrderListEntries> OrderList;

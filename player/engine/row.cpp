@@ -11,7 +11,6 @@
 namespace {
 
 constexpr uint16_t kRestartLimit = 0x78;  // a restart byte from here on restarts at order 0
-constexpr uint8_t kHighestInstrument = kInstrumentSlots;
 constexpr uint16_t kLongestLoopThatIsNone = 2;
 constexpr uint16_t kLoudest = 63;
 
@@ -66,9 +65,10 @@ void DecodeCell(int k, uint32_t cell) {
 
   channel.PreviousVolume = channel.Volume;
 
-  // The table has 31 instruments; a larger number in the cell names none.
+  // A number beyond the loaded song's instruments names none: above 31 there is no entry, and after a
+  // 15-instrument load entries 16..31 are still the previous song's, whose samples are overwritten.
   const uint16_t instrument = static_cast<uint16_t>((b0 & 0xF0) + (b2 >> 4));
-  if (instrument != 0 && instrument <= kHighestInstrument) LoadInstrument(channel, instrument);
+  if (instrument != 0 && instrument <= InstrumentCount) LoadInstrument(channel, instrument);
 
   const uint16_t period = static_cast<uint16_t>(((b0 & 0x0F) << 8) | b1);
   if (period != 0) {

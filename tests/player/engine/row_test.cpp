@@ -281,6 +281,47 @@ TEST_F(RowStep, NoteDecodingTable) {
   }
 }
 
+TEST_F(RowStep, AfterAFifteenInstrumentLoadTheUpperNumbersNameNoInstrument) {
+  Load(R"(
+order 0
+instrument 20 "earlier song" wave=square length=3000 loop=0,3000 volume=50
+pattern 0
+)");
+  Load(R"(
+signature none
+order 0
+instrument 15 "last" wave=saw length=200 volume=30
+pattern 0
+)");
+  ASSERT_EQ(InstrumentTable[19].SampleLength, 3000) << "the load leaves the upper entries alone";
+  struct Case {
+    const char* name;
+    uint8_t b0, b2;  // C-2 with this instrument number
+    uint16_t instrument, volume;
+    uint32_t sample_address;  // the channel had 7
+  };
+  const Case cases[] = {
+      {"instrument 15 loads (the song's only sample, at 0)", 0x01, 0xF0, 15, 30, 0},
+      {"instrument 16 is none: the note plays the channel's sample", 0x11, 0x00, 1, 40, 7},
+      {"instrument 20 likewise", 0x11, 0x40, 1, 40, 7},
+      {"instrument 31 likewise", 0x11, 0xF0, 1, 40, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetEngine();
+    ChannelState& channel = Channels[0];
+    channel.Instrument = 1;
+    channel.SampleAddress = 7;
+    channel.Volume = 40;
+    SetCell(0, 0, 0, c.b0, 0xAC, c.b2, 0x00);
+    ProcessRow();
+    EXPECT_EQ(channel.Instrument, c.instrument);
+    EXPECT_EQ(channel.Volume, c.volume);
+    EXPECT_EQ(channel.SampleAddress, c.sample_address);
+    EXPECT_EQ(channel.TriggerState, kTriggerNote);
+  }
+}
+
 TEST_F(RowStep, EffectsFrom7UpTakeBackTheVibratoPitchButNotCutOrDelayOrLowerEffects) {
   struct Case {
     const char* row1;
