@@ -75,7 +75,7 @@ void PlainVolumeSlide(ChannelState& channel, uint8_t param) {
 
 void ComputeArpeggio(ChannelState& channel, uint8_t param) {
   const PeriodRow& row = PeriodTable[channel.FinetuneRow];
-  const int note = NoteOfPeriod(channel.Period);
+  const int note = NoteInRow(row, channel.Period);
   channel.ArpeggioPeriods = {row[note], row[std::min(note + (param >> 4), kHighestNote)],
                              row[std::min(note + (param & 0x0F), kHighestNote)]};
 }

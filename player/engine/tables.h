@@ -27,3 +27,12 @@ extern const std::array<uint8_t, kVibratoTableEntries> VibratoTable;
 inline int NoteOfPeriod(uint32_t period) {
   return period <= kHighestIndexedPeriod ? NoteIndexTable[period] >> 1 : kLowestNote;
 }
+// The note a sounding period stands for in its own finetune row, by the same
+// rule: the largest n whose period in the row is at least period, and the
+// lowest note for a period above the row. (The finetune-0 table would read
+// most periods of a negative finetune as the note below.)
+inline int NoteInRow(const PeriodRow& row, uint32_t period) {
+  int note = kHighestNote;
+  while (note > kLowestNote && row[note] < period) --note;
+  return note;
+}

@@ -269,6 +269,9 @@ TEST_F(Effects, Arpeggio) {
       {"a period above 856 (C-1 at finetune -8 is 907) counts as note 0",
        "00 C-1 02 037\n",
        {{0, 907, 907, 40, T}, {1, 762, 907, 40, N}, {2, 604, 907, 40, N}, {3, 907, 907, 40, N}}},
+      {"at finetune -8 the steps are counted from the channel's own note (C-2 is 453 there)",
+       "00 C-2 02 047\n",
+       {{0, 453, 453, 40, T}, {1, 360, 453, 40, N}, {2, 302, 453, 40, N}, {3, 453, 453, 40, N}}},
   });
 }
 

@@ -37,6 +37,23 @@ TEST(NoteTables, NoteIndexTableReadsBetweenNotesAsTheLowerNote) {
   EXPECT_EQ(NoteOfPeriod(4095), 0);
 }
 
+TEST(NoteTables, NoteInRowReadsAPeriodAsANoteOfItsOwnFinetune) {
+  for (int f = 0; f < kPeriodTableRows; ++f) {
+    const PeriodRow& row = PeriodTable[f];
+    for (int n = kLowestNote; n <= kHighestNote; ++n) {
+      EXPECT_EQ(NoteInRow(row, row[n]), n) << "finetune row " << f << ", note " << n;
+      // Between two notes: the lower one.
+      if (n > kLowestNote) {
+        EXPECT_EQ(NoteInRow(row, row[n] + 1u), n - 1) << "row " << f << ", note " << n;
+      }
+    }
+    EXPECT_EQ(NoteInRow(row, row[kLowestNote] + 1u), kLowestNote) << "above the row, row " << f;
+    EXPECT_EQ(NoteInRow(row, 0), kHighestNote) << "a cut's period 0, row " << f;
+  }
+  // At finetune 0 it is the pattern periods' rule.
+  for (uint32_t p = 0; p <= 1000; ++p) EXPECT_EQ(NoteInRow(PeriodTable[0], p), NoteOfPeriod(p)) << p;
+}
+
 TEST(NoteTables, VibratoTableIsHalfASine) {
   EXPECT_EQ(VibratoTable[0], 0);
   EXPECT_EQ(VibratoTable[4], 98);
