@@ -69,11 +69,13 @@ uint8_t CurrentRow() {
 LoadResult LoadModuleFile(const char* file_name, uint32_t offset) {
   SelectFileSource(file_name, offset);
   ResetSongPosition();
+  ForgetChannelSamples();
   return LoadFromSource();
 }
 
 LoadResult LoadModuleMemory(const uint8_t* address, uint32_t size) {
   SelectMemorySource(address, size);
   ResetSongPosition();
+  ForgetChannelSamples();
   return LoadFromSource();
 }

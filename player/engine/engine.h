@@ -15,6 +15,10 @@ void InstallTimerHandler();
 void RemoveTimerHandler();
 // Before a load: the next tick starts order 0 at row 0, at speed 6.
 void ResetSongPosition();
+// Before a load, which overwrites the card's memory: every channel is left without an instrument and
+// sample, and no voice counts as holding a sample's bounds. The rest of the records (volume, period,
+// effect memories) stays.
+void ForgetChannelSamples();
 // Sets the tempo clock to q ticks per second (12..102 from the tempo effect);
 // the clock's accumulated fraction is kept.
 void SetTickRate(uint16_t q);

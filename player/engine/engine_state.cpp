@@ -20,6 +20,20 @@ uint8_t GetOrderCounter() { return static_cast<uint8_t>(SongPosition.OrderCounte
 uint8_t GetRowCounter() { return static_cast<uint8_t>(SongPosition.RowCounter); }
 uint32_t GetMillisecondCount() { return MillisecondCounter; }
 
+void ForgetChannelSamples() {
+  const ChannelState none{};
+  for (ChannelState& channel : Channels) {
+    channel.Instrument = none.Instrument;
+    channel.VoiceInstrument = none.VoiceInstrument;
+    channel.SampleAddress = none.SampleAddress;
+    channel.VoiceMode = none.VoiceMode;
+    channel.LoopOffset = none.LoopOffset;
+    channel.LoopSize = none.LoopSize;
+    channel.EndOffset = none.EndOffset;
+    channel.SampleOffset = none.SampleOffset;
+  }
+}
+
 void ResetEngine() {
   SongPosition = SongPositionCounters{};
   Channels.fill(ChannelState{});

@@ -48,7 +48,9 @@ struct ChannelState {
   uint16_t PortaSpeed = 0;      // remembered tone portamento speed
   uint16_t TickInRow = 0;       // 0 at the row step, +1 each later tick
   uint16_t Instrument = 0;      // 0 until the channel reads its first instrument number
-  uint16_t PreviousInstrument = 0;
+  // The instrument whose end and loop addresses the card voice holds: set when the voice phase writes
+  // them; 0 before that and after a load, when the card's memory holds other samples.
+  uint16_t VoiceInstrument = 0;
   std::array<uint16_t, 3> ArpeggioPeriods{};  // base, +x semitones, +y semitones
   uint16_t ArpeggioPhase = 0;                 // 0..2
   uint16_t TriggerState = kTriggerNone;

@@ -36,7 +36,6 @@ void ChangePattern() {
 
 void LoadInstrument(ChannelState& channel, uint16_t number) {
   const Instrument& instrument = InstrumentTable[number - 1];
-  channel.PreviousInstrument = channel.Instrument;
   channel.Instrument = number;
   channel.Volume = instrument.DefaultVolume < kLoudest ? instrument.DefaultVolume : kLoudest;
   channel.TriggerState = kTriggerInstrument;

@@ -27,7 +27,9 @@ void RampVolume(uint16_t a, uint16_t b) {
   WriteRegister8(GusRegister::kVolumeControl, downwards ? kRampDownwards : kRampUpwards);
 }
 
-bool SampleChanges(const ChannelState& channel) { return channel.Instrument != channel.PreviousInstrument; }
+// The voice holds the bounds of another sample than the channel's instrument. (The number read before
+// the current one is no guide: a note delay that never fired gave the card nothing of it.)
+bool SampleChanges(const ChannelState& channel) { return channel.Instrument != channel.VoiceInstrument; }
 
 bool ToBeFaded(const ChannelState& channel) {
   return channel.TriggerState == kTriggerNote ||
@@ -35,9 +37,10 @@ bool ToBeFaded(const ChannelState& channel) {
          (channel.TriggerState == kTriggerNone && channel.SampleOffset != 0);
 }
 
-void SetSampleBounds(const ChannelState& channel) {
+void SetSampleBounds(ChannelState& channel) {
   SetAddress(GusRegister::kEndHigh, GusRegister::kEndLow, Position(channel, channel.EndOffset));
   SetAddress(GusRegister::kLoopStartHigh, GusRegister::kLoopStartLow, Position(channel, channel.LoopOffset));
+  channel.VoiceInstrument = channel.Instrument;
 }
 
 void PlaceVoice(const ChannelState& channel) {
@@ -46,24 +49,23 @@ void PlaceVoice(const ChannelState& channel) {
   GusDelay();
 }
 
-// Where the voice stands within the sample it played before the instrument changed.
+// Where the voice stands within the sample whose bounds it holds.
 uint16_t PositionInPreviousSample(const ChannelState& channel) {
   const uint16_t high = ReadRegister16(GusRegister::kReadCurrentAddressHigh);
   const uint16_t low = ReadRegister16(GusRegister::kReadCurrentAddressLow);
   const uint16_t reached = static_cast<uint16_t>(high * 128 + (low >> 9));
-  // With no previous instrument the voice has played nothing of any sample: it enters the new one at its
-  // start.
-  if (channel.PreviousInstrument == 0) return 0;
-  const uint32_t previous_start = InstrumentTable[channel.PreviousInstrument - 1].DramStart;
+  // A voice without a sample of this song has played nothing of one: it enters the new one at its start.
+  if (channel.VoiceInstrument == 0) return 0;
+  const uint32_t previous_start = InstrumentTable[channel.VoiceInstrument - 1].DramStart;
   return static_cast<uint16_t>(reached - static_cast<uint16_t>(previous_start));
 }
 
-void StartNoteOnVoice(const ChannelState& channel) {
+void StartNoteOnVoice(ChannelState& channel) {
   WriteRegister8(GusRegister::kVoiceControl, kStopVoice);
   GusDelay();
   PlaceVoice(channel);
-  // A channel that never had an instrument gets its empty sample's bounds too, so it
-  // stops at once instead of running through whatever bounds the voice had.
+  // A channel without an instrument (none read yet, or none since a load) gets its empty sample's
+  // bounds too, so it stops at once instead of running through whatever bounds the voice had.
   if (SampleChanges(channel) || channel.Instrument == 0) {
     SetSampleBounds(channel);
     WriteRegister8(GusRegister::kVoiceControl, kStopVoice);

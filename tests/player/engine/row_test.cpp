@@ -195,7 +195,7 @@ TEST_F(RowStep, InstrumentNumberLoadsTheSampleAndVolume) {
   ProcessRow();
   const ChannelState& loud = Channels[0];
   EXPECT_EQ(loud.Instrument, 1);
-  EXPECT_EQ(loud.PreviousInstrument, 0);
+  EXPECT_EQ(loud.VoiceInstrument, 0) << "only the voice phase gives the voice its bounds";
   EXPECT_EQ(loud.Volume, 63);  // default volume 64 plays at 63
   EXPECT_EQ(loud.TriggerState, kTriggerInstrument);
   EXPECT_EQ(loud.Period, 300);  // an instrument without a note leaves the period

@@ -53,11 +53,12 @@ class VoicePhases : public EngineFixture {
     for (int i = 0; i < 4; ++i) start_[i] = InstrumentTable[i].DramStart;
   }
 
-  // Gives channel 0 instrument i's sample fields, as the row step would.
+  // Gives channel 0 instrument i's sample fields, as the row step would, with
+  // the voice holding the bounds of the instrument it had before.
   void GiveInstrument(int i) {
     ChannelState& c = Channels[0];
     const Instrument& instrument = InstrumentTable[i - 1];
-    c.PreviousInstrument = c.Instrument;
+    c.VoiceInstrument = c.Instrument;
     c.Instrument = static_cast<uint16_t>(i);
     c.SampleAddress = instrument.DramStart;
     c.LoopOffset = instrument.LoopStart;
@@ -329,6 +330,80 @@ TEST_F(VoicePhases, UpdateLeavesThePhaseAboveFiveForEachChannelCount) {
     UpdateVoices();
     EXPECT_EQ(SubTickPhase, 1u << channels);
   }
+}
+
+// What the card voice holds after whole ticks of playing, read back from the card.
+class VoiceBounds : public EngineFixture {
+ protected:
+  // Ticks as the timer handler runs them, each followed by the two voice phases.
+  static void PlayTicks(int count) {
+    for (int tick = 0; tick < count; ++tick) {
+      if (--SongPosition.TickCountdown == 0) {
+        ProcessRow();
+      } else {
+        ProcessEffectTick();
+      }
+      RampDownVoices();
+      UpdateVoices();
+    }
+  }
+  static uint32_t VoiceAddress(GusRegister high, GusRegister low) {
+    SelectVoice(0);
+    const uint32_t h = ReadRegister16(static_cast<uint8_t>(static_cast<uint8_t>(high) | 0x80));
+    const uint32_t l = ReadRegister16(static_cast<uint8_t>(static_cast<uint8_t>(low) | 0x80));
+    return h << 7 | l >> 9;
+  }
+  static uint32_t VoiceEnd() { return VoiceAddress(GusRegister::kEndHigh, GusRegister::kEndLow); }
+  static uint32_t VoiceLoopStart() {
+    return VoiceAddress(GusRegister::kLoopStartHigh, GusRegister::kLoopStartLow);
+  }
+};
+
+constexpr char kLongSong[] = R"(
+order 0
+instrument 1 "long" wave=square length=4000 loop=100,3000 volume=64
+pattern 0
+00 C-2 01 ...
+)";
+
+TEST_F(VoiceBounds, ANewSongsFirstNoteGetsTheBoundsOfItsOwnSample) {
+  struct Case {
+    const char* name;
+    const char* first_row;
+    uint32_t end, loop_start;  // the new song's only sample lies at 0..199
+  };
+  const Case cases[] = {
+      {"the number the channel played in the previous song", "00 C-2 01 ...", 200, 0},
+      {"no instrument number: the channel has no sample in this song", "00 C-2 .. ...", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetEngine();
+    Load(kLongSong);
+    PlayTicks(6);
+    ASSERT_EQ(VoiceEnd(), InstrumentTable[0].DramStart + 3100);
+    Load(std::string("order 0\ninstrument 1 \"short\" wave=saw length=200 volume=40\npattern 0\n") +
+         c.first_row + "\n");
+    PlayTicks(1);
+    EXPECT_EQ(VoiceEnd(), c.end);
+    EXPECT_EQ(VoiceLoopStart(), c.loop_start);
+  }
+}
+
+TEST_F(VoiceBounds, ANoteAfterADelayThatNeverCameGetsItsInstrumentsBounds) {
+  Load(R"(
+order 0
+instrument 1 "high" wave=square length=4000 loop=0,4000 volume=64
+instrument 2 "low" wave=saw cycle=64 length=2000 loop=0,2000 volume=64
+pattern 0
+00 C-2 01 ...
+01 C-2 02 ED6
+02 C-2 02 ...
+)");
+  PlayTicks(13);  // to the third row's tick 0: ED6 never fired at speed 6
+  const Instrument& low = InstrumentTable[1];
+  EXPECT_EQ(VoiceEnd(), low.DramStart + 2000);
+  EXPECT_EQ(VoiceLoopStart(), low.DramStart);
 }
 
 }  // namespace
