@@ -31,6 +31,7 @@ void ForgetChannelSamples() {
     channel.LoopSize = none.LoopSize;
     channel.EndOffset = none.EndOffset;
     channel.SampleOffset = none.SampleOffset;
+    channel.VoiceRunPending = none.VoiceRunPending;
   }
 }
 

@@ -56,6 +56,8 @@ struct ChannelState {
   uint16_t TriggerState = kTriggerNone;
   uint8_t VoiceMode = kVoiceModeOneShot;
   uint16_t SampleOffset = 0;  // where the voice is placed on this tick; 0 means nowhere new
+  // A new sample is set up on the voice without a note start: the voice runs once the channel has a pitch.
+  bool VoiceRunPending = false;
 };
 
 inline constexpr int kChannelRecords = 8;

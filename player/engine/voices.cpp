@@ -61,6 +61,7 @@ uint16_t PositionInPreviousSample(const ChannelState& channel) {
 }
 
 void StartNoteOnVoice(ChannelState& channel) {
+  channel.VoiceRunPending = false;  // the note starts the voice itself
   WriteRegister8(GusRegister::kVoiceControl, kStopVoice);
   GusDelay();
   PlaceVoice(channel);
@@ -81,8 +82,16 @@ void ChangeSampleOnVoice(ChannelState& channel) {
   if (channel.SampleOffset == 0) channel.SampleOffset = relative;  // an offset on the same row wins
   PlaceVoice(channel);
   SetSampleBounds(channel);
+  channel.VoiceRunPending = true;  // at once when the channel has a pitch
+}
+
+// Sets the voice running once its channel has a pitch. At frequency 0 a running voice would hold the value
+// it stands on, a constant level for as long as nothing else plays, with a click at each end.
+void RunVoiceWithAPitch(ChannelState& channel) {
+  if (!channel.VoiceRunPending || channel.Frequency == 0) return;
   WriteRegister8(GusRegister::kVoiceControl, channel.VoiceMode);
   GusDelay();
+  channel.VoiceRunPending = false;
 }
 
 }  // namespace
@@ -119,6 +128,7 @@ void UpdateVoices() {
         if (channel.SampleOffset != 0) PlaceVoice(channel);  // a jump within the sample, no restart
         break;
     }
+    RunVoiceWithAPitch(channel);
     const uint16_t from = ScaledVolumeWord(channel.PreviousVolume);
     const uint16_t to = ScaledVolumeWord(channel.Volume);
     if ((from >> 8) == (to >> 8)) {

@@ -219,6 +219,33 @@ TEST_F(VoicePhases, InstrumentChangeWithoutANoteCarriesThePositionOver) {
   }
 }
 
+TEST_F(VoicePhases, InstrumentChangeWithoutAPitchSetsTheVoiceUpAndStartsItOnceThereIsOne) {
+  PlaceStoppedVoice(0x8000);
+  GiveInstrument(1);
+  ChannelState& c = Channels[0];
+  c.TriggerState = kTriggerInstrument;
+  c.Volume = 30;
+  c.PreviousVolume = 0;
+  c.Frequency = 0;  // a channel that has played no note yet
+  const uint32_t a = start_[0];
+  EXPECT_EQ(UpdateTraffic(), Join({{"voice 0", "read 8A", "read 8B"},
+                                   Address(0x0A, a),
+                                   {"delay"},
+                                   Address(0x04, a + 3100),
+                                   Address(0x02, a + 100),
+                                   Ramp(VolumeTable[0], VolumeTable[30]),
+                                   {W16(0x01, 0)},
+                                   {"voice 0"}}));
+  c.PreviousVolume = 30;
+  EXPECT_EQ(UpdateTraffic(), Join({{"voice 0"}, DirectVolume(VolumeTable[30]), {W16(0x01, 0)}, {"voice 0"}}))
+      << "still no pitch";
+  c.Frequency = kFrequency;
+  EXPECT_EQ(UpdateTraffic(), Join({{"voice 0", W8(0x00, 0x08), "delay"},
+                                   DirectVolume(VolumeTable[30]),
+                                   {W16(0x01, kFrequency)},
+                                   {"voice 0"}}));
+}
+
 TEST_F(VoicePhases, RequestsWithoutANewSampleOnlyMoveVolumeAndFrequency) {
   GiveInstrument(1);
   GiveInstrument(1);
@@ -333,7 +360,7 @@ TEST_F(VoicePhases, UpdateLeavesThePhaseAboveFiveForEachChannelCount) {
 }
 
 // What the card voice holds after whole ticks of playing, read back from the card.
-class VoiceBounds : public EngineFixture {
+class CardVoice : public EngineFixture {
  protected:
   // Ticks as the timer handler runs them, each followed by the two voice phases.
   static void PlayTicks(int count) {
@@ -366,7 +393,7 @@ pattern 0
 00 C-2 01 ...
 )";
 
-TEST_F(VoiceBounds, ANewSongsFirstNoteGetsTheBoundsOfItsOwnSample) {
+TEST_F(CardVoice, ANewSongsFirstNoteGetsTheBoundsOfItsOwnSample) {
   struct Case {
     const char* name;
     const char* first_row;
@@ -390,7 +417,7 @@ TEST_F(VoiceBounds, ANewSongsFirstNoteGetsTheBoundsOfItsOwnSample) {
   }
 }
 
-TEST_F(VoiceBounds, ANoteAfterADelayThatNeverCameGetsItsInstrumentsBounds) {
+TEST_F(CardVoice, ANoteAfterADelayThatNeverCameGetsItsInstrumentsBounds) {
   Load(R"(
 order 0
 instrument 1 "high" wave=square length=4000 loop=0,4000 volume=64
@@ -404,6 +431,36 @@ pattern 0
   const Instrument& low = InstrumentTable[1];
   EXPECT_EQ(VoiceEnd(), low.DramStart + 2000);
   EXPECT_EQ(VoiceLoopStart(), low.DramStart);
+}
+
+TEST_F(CardVoice, AnInstrumentNumberAloneOnAFreshChannelRunsTheVoiceOnlyWithAPitch) {
+  struct Case {
+    const char* name;
+    const char* second_row;
+    bool running;
+  };
+  const Case cases[] = {
+      {"nothing more: the voice stays stopped", "01 --- .. ...", false},
+      {"a note starts it", "01 C-2 .. ...", true},
+      {"a slide to a pitch starts it (E1F from period 0 goes to 113)", "01 --- .. E1F", true},
+      {"a slide to a period below the card's range is no pitch yet", "01 --- .. E2F", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetEngine();
+    Load(std::string(R"(
+order 0
+instrument 1 "level" wave=square length=4000 loop=0,4000 volume=64
+pattern 0
+00 --- 01 ...
+)") + c.second_row +
+         "\n");
+    PlayTicks(1);
+    EXPECT_EQ(VoiceEnd(), InstrumentTable[0].DramStart + 4000) << "the sample's bounds are set at once";
+    PlayTicks(6);
+    SelectVoice(0);
+    EXPECT_EQ((ReadRegister8(0x80) & 0x01) == 0, c.running);
+  }
 }
 
 }  // namespace
