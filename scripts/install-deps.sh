@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs to build, test and run.
 # Only packages that are missing are installed, so a second run costs nothing.
+# When another apt or dpkg holds the package manager's lock (an unattended
+# upgrade, another terminal), it waits for it, a few minutes at most.
 set -euo pipefail
 
 packages=(
@@ -12,9 +14,13 @@ packages=(
   libsndfile1-dev                   # WAV and FLAC
   libimagequant-dev                 # palette reduction in zwermgfx
   libfreetype-dev fonts-dejavu-core # text in the generated pictures
+  scdoc                             # the man pages
   sox                               # measuring rendered audio (sox stat) by hand
   clang-format                      # the formatting check in CI
 )
+
+lock_wait_seconds=300
+lock_poll_seconds=5
 
 missing=()
 for p in "${packages[@]}"; do
@@ -25,9 +31,36 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-echo "Installing: ${missing[*]}"
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -q
-"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+
+# Runs apt-get, trying again every few seconds while its failure was only a
+# lock that another process holds (dpkg's, or the package lists' that
+# `apt-get update` takes), until lock_wait_seconds have passed.
+apt_log=$(mktemp)
+trap 'rm -f "$apt_log"' EXIT
+apt_get() {
+  local attempts=$((lock_wait_seconds / lock_poll_seconds))
+  local status
+  while true; do
+    status=0
+    "${sudo_cmd[@]}" apt-get "$@" 2> "$apt_log" || status=$?
+    cat "$apt_log" >&2
+    [ "$status" -ne 0 ] || return 0
+    if ! grep -qE "Could not get lock|Unable to acquire|Unable to lock" "$apt_log"; then
+      return 1
+    fi
+    attempts=$((attempts - 1))
+    if [ "$attempts" -le 0 ]; then
+      echo "install-deps: the package manager stayed locked for ${lock_wait_seconds} s; giving up" >&2
+      return 1
+    fi
+    echo "install-deps: the package manager is locked by another process; waiting" >&2
+    sleep "$lock_poll_seconds"
+  done
+}
+
+echo "Installing: ${missing[*]}"
+apt_get update -q
+apt_get install -y -q --no-install-recommends "${missing[@]}"

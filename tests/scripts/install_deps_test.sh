@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# scripts/install-deps.sh against stand-ins for dpkg-query, apt-get, id and
+# sleep: it waits while another process holds the package manager's lock,
+# gives up after a few minutes of it, and fails at once on any other error.
+set -euo pipefail
+script="$(cd "$(dirname "$0")/../.." && pwd)/scripts/install-deps.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/bin"
+
+# dpkg-query: every package installed except scdoc.
+cat > "$work/bin/dpkg-query" <<'STUB'
+#!/usr/bin/env bash
+[ "${!#}" = scdoc ] && exit 1
+printf 'install ok installed'
+STUB
+# apt-get: counts its calls; the first $LOCKED_CALLS fail on the lock, then
+# $OTHER_ERROR (if set) fails it otherwise, else it succeeds.
+cat > "$work/bin/apt-get" <<'STUB'
+#!/usr/bin/env bash
+calls=$(( $(cat "$CALLS" 2>/dev/null || echo 0) + 1 ))
+echo "$calls" > "$CALLS"
+if [ "$calls" -le "$LOCKED_CALLS" ]; then
+  echo "E: Could not get lock /var/lib/apt/lists/lock. It is held by process 4242 (apt-get)" >&2
+  exit 100
+fi
+if [ -n "${OTHER_ERROR:-}" ]; then echo "E: $OTHER_ERROR" >&2; exit 100; fi
+exit 0
+STUB
+printf '#!/bin/sh\necho 0\n' > "$work/bin/id"
+printf '#!/bin/sh\nexit 0\n' > "$work/bin/sleep"
+chmod +x "$work/bin/"*
+
+failures=0
+# run NAME LOCKED_CALLS OTHER_ERROR EXPECTED_STATUS EXPECTED_CALLS TEXT_IN_STDERR
+run() {
+  local name=$1 locked=$2 other=$3 want_status=$4 want_calls=$5 want_text=$6 status=0
+  rm -f "$work/calls"
+  PATH="$work/bin:$PATH" CALLS="$work/calls" LOCKED_CALLS=$locked OTHER_ERROR=$other \
+    bash "$script" > "$work/out" 2> "$work/err" || status=$?
+  local calls
+  calls=$(cat "$work/calls" 2>/dev/null || echo 0)
+  if [ "$status" -ne "$want_status" ] || [ "$calls" -ne "$want_calls" ] ||
+     ! grep -qF -- "$want_text" "$work/err"; then
+    echo "FAIL $name: status $status (want $want_status), apt-get calls $calls (want $want_calls)" >&2
+    sed 's/^/  stderr: /' "$work/err" >&2
+    failures=$((failures + 1))
+  else
+    echo "ok   $name"
+  fi
+}
+
+# Two locked tries of update, then update and install.
+run "waits for the lock" 2 "" 0 4 "locked by another process; waiting"
+# 300 s in 5 s steps: 60 tries, then it gives up.
+run "gives up after the wait" 1000 "" 1 60 "stayed locked for 300 s; giving up"
+run "other errors fail at once" 0 "Unable to locate package scdoc" 1 1 "Unable to locate package"
+
+[ "$failures" -eq 0 ]
