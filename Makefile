@@ -1,8 +1,10 @@
-# A thin front over CMake. `make demo` and `make test` each do the whole set-up.
+# A thin front over CMake. `make demo`, `make test` and `make install` each do the whole set-up.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: deps configure build demo test clean
+.PHONY: deps configure build demo test install clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -13,11 +15,17 @@ configure: deps
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-demo: build
-	cd $(BUILD_DIR)/bin && ./zwermvonk
+# Only the program and its two data files, not the tests and benchmarks.
+demo: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target zv_demo_ready
+	$(BUILD_DIR)/bin/zwermvonk
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The programs, their data and man pages under PREFIX (staged under DESTDIR when given).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
 clean:
 	rm -rf $(BUILD_DIR)

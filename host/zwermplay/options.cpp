@@ -1,86 +1,93 @@
 #include "host/zwermplay/options.h"
 
-#include <cstdlib>
-#include <string_view>
+#include "host/cli/option_values.h"
 
 namespace zwermplay {
 namespace {
 
-bool ParseNumber(std::string_view text, double* value) {
-  const std::string copy(text);
-  char* end = nullptr;
-  *value = std::strtod(copy.c_str(), &end);
-  return !copy.empty() && end == copy.c_str() + copy.size();
+constexpr double kLongestSeconds = 1e6;
+constexpr int kMostLoops = 1000;
+
+enum Option { kWav, kFlac, kSeconds, kLoops, kTimeline, kInfo, kBench };
+
+constexpr cli::OptionSpec kOptions[] = {
+    {kWav, "--wav", "FILE", "write the music to a WAV file"},
+    {kFlac, "--flac", "FILE", "write the music to a FLAC file"},
+    {kSeconds, "--seconds", "N", "play N seconds of music"},
+    {kLoops, "--loops", "N",
+     "play the song N times (default 1); a song ends where it comes back to an order "
+     "it has played"},
+    {kTimeline, "--timeline", "", "print one line per row: milliseconds<TAB>order<TAB>row"},
+    {kInfo, "--info", "", "print the module's header and instruments"},
+    {kBench, "--bench", "", "render as fast as possible and report the speed"},
+};
+
+constexpr cli::ExitCode kExitCodes[] = {
+    {0, "the song was played or written, or was stopped with Ctrl-C"},
+    {1, "writing an output failed"},
+    {2, "a bad command line; the file could not be read or is not a module; no audio device"},
+};
+
+constexpr cli::ProgramInfo kProgram{
+    "zwermplay",
+    "[options] FILE",
+    "Plays a ProTracker module through the demo's player on the emulated sound card.\n"
+    "Without --wav, --flac, --timeline, --bench or --info it plays on the default\n"
+    "audio device in real time until the song ends (Ctrl-C stops it), showing the\n"
+    "order, the row and each channel's volume on a terminal.",
+    kOptions,
+    kExitCodes,
+};
+
+std::string Read(const cli::GivenOption& given, Options& o) {
+  switch (static_cast<Option>(given.id)) {
+    case kWav:
+      o.wav_path = given.value;
+      return {};
+    case kFlac:
+      o.flac_path = given.value;
+      return {};
+    case kSeconds: {
+      double seconds = 0;
+      std::string error = cli::ReadSeconds(given.name, given.value, kLongestSeconds, &seconds);
+      if (error.empty()) o.seconds = seconds;
+      return error;
+    }
+    case kLoops: {
+      int loops = 0;
+      std::string error = cli::ReadWholeNumber(given.name, given.value, 1, kMostLoops, &loops);
+      if (error.empty()) o.loops = loops;
+      return error;
+    }
+    case kTimeline:
+      o.timeline = true;
+      return {};
+    case kInfo:
+      o.info = true;
+      return {};
+    case kBench:
+      o.bench = true;
+      return {};
+  }
+  return "unhandled option " + std::string(given.name);  // only if the table and the switch disagree
 }
 
 }  // namespace
 
-std::string ParseOptions(int argc, const char* const* argv, Options* options) {
-  *options = Options{};
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    auto value = [&](std::string* out) -> std::string {
-      if (i + 1 >= argc) return std::string(arg) + " needs a value";
-      *out = argv[++i];
-      return {};
-    };
-    std::string error;
-    std::string text;
-    if (arg == "--help" || arg == "-h") {
-      options->help = true;
-    } else if (arg == "--info") {
-      options->info = true;
-    } else if (arg == "--timeline") {
-      options->timeline = true;
-    } else if (arg == "--bench") {
-      options->bench = true;
-    } else if (arg == "--wav") {
-      error = value(&options->wav_path);
-    } else if (arg == "--flac") {
-      error = value(&options->flac_path);
-    } else if (arg == "--seconds") {
-      double seconds = 0;
-      if (error = value(&text);
-          error.empty() && (!ParseNumber(text, &seconds) || !(seconds > 0) || seconds > 1e6)) {
-        error = "--seconds needs a positive number of seconds";
-      }
-      options->seconds = seconds;
-    } else if (arg == "--loops") {
-      double loops = 0;
-      if (error = value(&text); error.empty() && (!ParseNumber(text, &loops) || loops < 1 || loops > 1000 ||
-                                                  loops != static_cast<int>(loops))) {
-        error = "--loops needs a whole number from 1 to 1000";
-      }
-      options->loops = static_cast<int>(loops);
-    } else if (!arg.empty() && arg[0] == '-') {
-      error = "unknown option " + std::string(arg);
-    } else if (options->module_path.empty()) {
-      options->module_path = arg;
-    } else {
-      error = "one module at a time";
-    }
-    if (!error.empty()) return error;
-  }
-  if (!options->help && options->module_path.empty()) return "no module given";
-  return {};
-}
+const cli::ProgramInfo& PlayProgram() { return kProgram; }
 
-std::string UsageText() {
-  return "usage: zwermplay [options] FILE\n"
-         "Plays a ProTracker module through the demo's player on the emulated sound card.\n"
-         "Without --wav, --flac, --timeline, --bench or --info it plays on the default\n"
-         "audio device in real time until the song ends (Ctrl-C stops it), showing the\n"
-         "order, the row and each channel's volume on a terminal.\n"
-         "\n"
-         "  --wav FILE      write the music to a WAV file\n"
-         "  --flac FILE     write the music to a FLAC file\n"
-         "  --seconds N     play N seconds of music\n"
-         "  --loops N       play the song N times (default 1); a song ends where it comes\n"
-         "                  back to an order it has played\n"
-         "  --timeline      print one line per row: milliseconds<TAB>order<TAB>row\n"
-         "  --info          print the module's header and instruments\n"
-         "  --bench         render as fast as possible and report the speed\n"
-         "  --help          this text\n";
+cli::Parsed<Options> ParseOptions(int argc, const char* const* argv) {
+  const cli::CommandLine line = cli::SplitCommandLine(kOptions, argc, argv);
+  cli::Parsed<Options> parsed = cli::ReadOptions<Options>(line, Read);
+  if (!parsed.Runs()) return parsed;
+  if (line.operands.empty()) {
+    parsed.error = "no module given";
+  } else if (line.operands.size() > 1) {
+    parsed.error = "one module at a time";
+  } else {
+    parsed.options.module_path = line.operands.front();
+  }
+  return parsed;
 }
 
 }  // namespace zwermplay

@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "host/cli/command_line.h"
+#include "host/cli/program.h"
+
 namespace zwermplay {
 
 struct Options {
@@ -15,11 +18,9 @@ struct Options {
   bool info = false;
   bool timeline = false;
   bool bench = false;
-  bool help = false;
 };
 
-// Returns an error message, empty when the command line is good.
-std::string ParseOptions(int argc, const char* const* argv, Options* options);
-std::string UsageText();
+cli::Parsed<Options> ParseOptions(int argc, const char* const* argv);
+const cli::ProgramInfo& PlayProgram();
 
 }  // namespace zwermplay

@@ -21,7 +21,7 @@
 namespace zwermplay {
 namespace {
 
-constexpr int kExitUsage = 2;
+constexpr int kExitUsage = cli::kExitUsage;  // also for what cannot be read or played
 constexpr int kExitFailed = 1;
 // Live, audio goes to the device in blocks this long; with the device's own
 // queue target that keeps the loudspeaker about 40 ms behind the machine.
@@ -47,14 +47,9 @@ class Program {
   Program(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
 
   int Run(int argc, const char* const* argv) {
-    if (std::string error = ParseOptions(argc, argv, &options_); !error.empty()) {
-      std::fprintf(err_, "zwermplay: %s (try --help)\n", error.c_str());
-      return kExitUsage;
-    }
-    if (options_.help) {
-      std::fputs(UsageText().c_str(), out_);
-      return 0;
-    }
+    const cli::Parsed<Options> parsed = ParseOptions(argc, argv);
+    if (auto reply = cli::ReplyBeforeRun(PlayProgram(), parsed)) return cli::Deliver(*reply, out_, err_);
+    options_ = parsed.options;
     std::vector<uint8_t> bytes;
     if (!ReadFile(options_.module_path, &bytes))
       return Fail(kExitUsage, "cannot read " + options_.module_path);

@@ -14,6 +14,7 @@
 #include "host/common/live_input.h"
 #include "host/common/sound_file.h"
 #include "host/zwermvonk/event_log.h"
+#include "host/zwermvonk/live_geometry.h"
 #include "host/zwermvonk/live_window.h"
 #include "host/zwermvonk/png_writer.h"
 #include "platform/gf1.h"
@@ -63,6 +64,7 @@ class Session {
     }
     platform::MachineScope scope(machine_);
     machine_.Os().SetEnvironment(HostEnvironment());
+    machine_.Os().SetCurrentDirectory(options_.data_directory);
     machine_.Terminal().SetSink(&WriteConsole);
     if (options_.max_seconds) {
       machine_.SetTimeLimit(
@@ -84,7 +86,7 @@ class Session {
       std::fflush(stdout);
       std::fprintf(stderr, "\nzwermvonk: stopped after %g seconds of virtual time (--max-seconds)\n",
                    *options_.max_seconds);
-      code = 1;
+      code = kExitTimeLimit;
     } catch (const StopRequested&) {
       SilenceCard();
       stopped = true;
@@ -116,6 +118,12 @@ class Session {
   void OpenLive() {
     if (std::string error = window_.Open({options_.fullscreen, options_.scale}); !error.empty()) {
       std::fprintf(stderr, "zwermvonk: no display (%s): running without a window\n", error.c_str());
+    } else if (window_.Scale() < options_.scale && !options_.fullscreen) {
+      std::fprintf(
+          stderr,
+          "zwermvonk: --scale %d (%dx%d) does not fit the display; the window opens at scale %d (%dx%d)\n",
+          options_.scale, kUnscaledWindowWidth * options_.scale, kUnscaledWindowHeight * options_.scale,
+          window_.Scale(), kUnscaledWindowWidth * window_.Scale(), kUnscaledWindowHeight * window_.Scale());
     }
     if (options_.fast || machine_.Card() == nullptr) return;
     const int rate = static_cast<int>(machine_.Card()->OutputRateHz());

@@ -1,8 +1,15 @@
 #include "host/zwermvonk/live_geometry.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace host {
+
+int FittingScale(int scale, int usable_width, int usable_height) {
+  if (usable_width <= 0 || usable_height <= 0) return scale;
+  const int fitting = std::min(usable_width / kUnscaledWindowWidth, usable_height / kUnscaledWindowHeight);
+  return std::clamp(fitting, 1, std::max(scale, 1));
+}
 
 ViewRect LetterboxRect(int output_width, int output_height) {
   if (output_width <= 0 || output_height <= 0) return {};

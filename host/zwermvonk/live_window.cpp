@@ -23,8 +23,12 @@ std::string LiveWindow::Open(const WindowSettings& settings) {
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  const int width = platform::kScreenWidth * settings.scale;
-  const int height = platform::kScreenWidth * kDisplayAspectHeight / kDisplayAspectWidth * settings.scale;
+  // Never larger than the display's usable area, or its title bar may be out of reach.
+  SDL_Rect usable{};
+  scale_ = settings.scale;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) scale_ = FittingScale(settings.scale, usable.w, usable.h);
+  const int width = kUnscaledWindowWidth * scale_;
+  const int height = kUnscaledWindowHeight * scale_;
   window_ =
       SDL_CreateWindow("Zwermvonk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   // No vsync: presenting must never hold the machine back; the pacer alone sleeps.

@@ -27,6 +27,9 @@ class LiveWindow {
   // Opens the window; returns why it could not (no display), empty on success.
   std::string Open(const WindowSettings& settings);
   bool IsOpen() const { return window_ != nullptr; }
+  // The scale the window opened at: the one asked for, or less where the
+  // display's usable area is smaller.
+  int Scale() const { return scale_; }
   // Shows a frame at once; a text-mode frame shows black.
   void Show(const platform::Frame& frame);
   void Close();
@@ -36,6 +39,7 @@ class LiveWindow {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   bool video_initialised_ = false;
+  int scale_ = 0;
 };
 
 }  // namespace host

@@ -1,18 +1,20 @@
 // zwermvonk: the demo.
 #include <cstdio>
 
+#include "host/zwermvonk/data_folder.h"
 #include "host/zwermvonk/demo_session.h"
 #include "host/zwermvonk/options.h"
 
 int main(int argc, char** argv) {
-  const host::ParsedOptions parsed = host::ParseDemoOptions(argc, argv);
-  if (!parsed.error.empty()) {
-    std::fprintf(stderr, "zwermvonk: %s\n%s", parsed.error.c_str(), host::DemoUsage());
-    return 2;
+  cli::Parsed<host::DemoOptions> parsed = host::ParseDemoOptions(argc, argv);
+  if (auto reply = cli::ReplyBeforeRun(host::DemoProgram(), parsed))
+    return cli::Deliver(*reply, stdout, stderr);
+  host::DemoOptions& options = parsed.options;
+  if (options.data_directory.empty()) {
+    options.data_directory = host::ChooseDataFolder(host::DataFolderCandidates()).string();
+  } else if (std::string problem = host::DataFolderProblem(options.data_directory); !problem.empty()) {
+    std::fprintf(stderr, "zwermvonk: %s\n", problem.c_str());
+    return cli::kExitUsage;
   }
-  if (parsed.options.help) {
-    std::fputs(host::DemoUsage(), stdout);
-    return 0;
-  }
-  return host::RunDemoSession(parsed.options);
+  return host::RunDemoSession(options);
 }

@@ -1,92 +1,113 @@
 #include "host/zwermvonk/options.h"
 
-#include <charconv>
-#include <cmath>
-#include <string_view>
+#include "host/cli/option_values.h"
 
 namespace host {
 namespace {
-constexpr int kLargestScale = 16;  // 5120x3840, more than any screen of today
 
-template <typename T>
-bool ParseNumber(std::string_view text, T* value) {
-  const char* end = text.data() + text.size();
-  const auto result = std::from_chars(text.data(), end, *value);
-  return result.ec == std::errc() && result.ptr == end;
+constexpr int kLargestScale = 16;  // 5120x3840; the window is clamped to the display in any case
+constexpr uint32_t kLargestHeapKib = 4096;
+constexpr double kLongestRunSeconds = 1e6;
+
+enum Option {
+  kHeadless,
+  kFast,
+  kFullscreen,
+  kScale,
+  kData,
+  kFrames,
+  kWav,
+  kEvents,
+  kHeapKib,
+  kMaxSeconds,
+};
+
+constexpr cli::OptionSpec kOptions[] = {
+    {kHeadless, "--headless", "", "no window and no sound: the console text only"},
+    {kFast, "--fast", "", "run as fast as possible instead of in real time, without sound"},
+    {kFullscreen, "--fullscreen", "", "show the window full screen"},
+    {kScale, "--scale", "N",
+     "open the window at N times 320x240 (1 to 16, default 3), at most as large as the display"},
+    {kData, "--data", "DIR", "read kobaltje.mod and kobaltje.gfx from DIR"},
+    {kFrames, "--frames", "DIR", "write every graphics frame as DIR/frame_NNNNNN.png (320x200 RGB)"},
+    {kWav, "--wav", "FILE", "write the sound card's output (16-bit stereo) as a WAV file"},
+    {kEvents, "--events", "FILE", "write the event log: mode changes, scene starts and ends, position waits"},
+    {kHeapKib, "--heap-kib", "N", "free conventional memory for the program, in KiB (default 600)"},
+    {kMaxSeconds, "--max-seconds", "N", "end a run that has not finished after N seconds of virtual time"},
+};
+
+constexpr cli::ExitCode kExitCodes[] = {
+    {0, "the demo ran to its end, or was stopped from the window"},
+    {1, "the music could not be loaded"},
+    {2,
+     "the picture library could not be opened (the DOS error code: 2 a missing file, 3 a missing "
+     "folder, 5 no access); a bad command line; an output that could not be written"},
+    {100, "the picture library ends inside a record or breaks the format's limits"},
+    {124, "--max-seconds was reached"},
+    {203, "the pictures do not fit the heap"},
+};
+
+constexpr cli::ProgramInfo kProgram{
+    "zwermvonk",
+    "[options]",
+    "Plays the demo in a window with sound; Esc or closing the window stops it.\n"
+    "It reads kobaltje.mod and kobaltje.gfx from the first folder that holds both\n"
+    "(the current one, the program's own, then the installed data folder), or from\n"
+    "the one --data names. Outputs are written relative to the current folder.",
+    kOptions,
+    kExitCodes,
+};
+
+std::string Read(const cli::GivenOption& given, DemoOptions& o) {
+  switch (static_cast<Option>(given.id)) {
+    case kHeadless:
+      o.headless = true;
+      return {};
+    case kFast:
+      o.fast = true;
+      return {};
+    case kFullscreen:
+      o.fullscreen = true;
+      return {};
+    case kScale:
+      return cli::ReadWholeNumber(given.name, given.value, 1, kLargestScale, &o.scale);
+    case kData:
+      o.data_directory = given.value;
+      return {};
+    case kFrames:
+      o.frames_directory = given.value;
+      return {};
+    case kWav:
+      o.wav_file = given.value;
+      return {};
+    case kEvents:
+      o.events_file = given.value;
+      return {};
+    case kHeapKib: {
+      uint32_t kib = 0;
+      std::string error = cli::ReadWholeNumber<uint32_t>(given.name, given.value, 1, kLargestHeapKib, &kib);
+      if (error.empty()) o.heap_kib = kib;
+      return error;
+    }
+    case kMaxSeconds: {
+      double seconds = 0;
+      std::string error = cli::ReadSeconds(given.name, given.value, kLongestRunSeconds, &seconds);
+      if (error.empty()) o.max_seconds = seconds;
+      return error;
+    }
+  }
+  return "unhandled option " + std::string(given.name);  // only if the table and the switch disagree
 }
+
 }  // namespace
 
-const char* DemoUsage() {
-  return "Usage: zwermvonk [options]\n"
-         "Plays the demo, reading kobaltje.mod and kobaltje.gfx from the current directory,\n"
-         "in a window with sound; Esc or closing the window stops it.\n"
-         "\n"
-         "  --headless         no window and no sound: the console text only\n"
-         "  --fast             run as fast as possible instead of in real time, without sound\n"
-         "  --fullscreen       show the window full screen\n"
-         "  --scale N          open the window at N times 320x240 (default 3, at most 16)\n"
-         "  --frames DIR       write every graphics frame as DIR/frame_NNNNNN.png (320x200 RGB)\n"
-         "  --wav FILE         write the sound card's output (16-bit stereo) as a WAV file\n"
-         "  --events FILE      write the event log: mode changes, scene starts and ends, position waits\n"
-         "  --heap-kib N       free conventional memory for the program, in KiB (default 600)\n"
-         "  --max-seconds N    end a run that has not finished after N seconds of virtual time (exit 1)\n"
-         "  --help             show this text\n";
-}
+const cli::ProgramInfo& DemoProgram() { return kProgram; }
 
-ParsedOptions ParseDemoOptions(int argc, const char* const* argv) {
-  ParsedOptions parsed;
-  DemoOptions& o = parsed.options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    auto value = [&](std::string* out) {
-      if (i + 1 >= argc) {
-        parsed.error = std::string(arg) + " needs a value";
-        return false;
-      }
-      *out = argv[++i];
-      return true;
-    };
-    std::string text;
-    if (arg == "--headless") {
-      o.headless = true;
-    } else if (arg == "--fast") {
-      o.fast = true;
-    } else if (arg == "--fullscreen") {
-      o.fullscreen = true;
-    } else if (arg == "--scale") {
-      if (!value(&text)) break;
-      if (!ParseNumber(text, &o.scale) || o.scale < 1 || o.scale > kLargestScale) {
-        parsed.error = "--scale takes a whole number from 1 to 16, not '" + text + "'";
-        break;
-      }
-    } else if (arg == "--help" || arg == "-h") {
-      o.help = true;
-    } else if (arg == "--frames") {
-      if (!value(&o.frames_directory)) break;
-    } else if (arg == "--wav") {
-      if (!value(&o.wav_file)) break;
-    } else if (arg == "--events") {
-      if (!value(&o.events_file)) break;
-    } else if (arg == "--heap-kib") {
-      if (!value(&text)) break;
-      uint32_t kib = 0;
-      if (!ParseNumber(text, &kib) || kib == 0 || kib > 4096) {
-        parsed.error = "--heap-kib takes a whole number of KiB from 1 to 4096, not '" + text + "'";
-        break;
-      }
-      o.heap_kib = kib;
-    } else if (arg == "--max-seconds") {
-      if (!value(&text)) break;
-      double seconds = 0;
-      if (!ParseNumber(text, &seconds) || !(seconds > 0) || !std::isfinite(seconds) || seconds > 1e6) {
-        parsed.error = "--max-seconds takes a positive number of seconds, not '" + text + "'";
-        break;
-      }
-      o.max_seconds = seconds;
-    } else {
-      parsed.error = "unknown option '" + std::string(arg) + "'";
-      break;
-    }
+cli::Parsed<DemoOptions> ParseDemoOptions(int argc, const char* const* argv) {
+  const cli::CommandLine line = cli::SplitCommandLine(kOptions, argc, argv);
+  cli::Parsed<DemoOptions> parsed = cli::ReadOptions<DemoOptions>(line, Read);
+  if (parsed.Runs() && !line.operands.empty()) {
+    parsed.error = "unexpected argument '" + line.operands.front() + "'";
   }
   return parsed;
 }

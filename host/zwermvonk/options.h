@@ -6,11 +6,18 @@
 #include <optional>
 #include <string>
 
+#include "host/cli/command_line.h"
+#include "host/cli/program.h"
+
 namespace host {
+
+// A run that reached --max-seconds, as `timeout` reports it.
+inline constexpr int kExitTimeLimit = 124;
 
 struct DemoOptions {
   bool headless = false;
   bool fast = false;                  // as fast as possible instead of real time
+  std::string data_directory;         // where kobaltje.mod and kobaltje.gfx are read; empty: look for them
   std::string frames_directory;       // one PNG per graphics frame
   std::string wav_file;               // the card's output
   std::string events_file;            // the program's event log
@@ -18,15 +25,9 @@ struct DemoOptions {
   std::optional<double> max_seconds;  // of virtual time
   bool fullscreen = false;            // the live window fills the screen
   int scale = 3;                      // the live window starts at 320 x scale by 240 x scale
-  bool help = false;
 };
 
-struct ParsedOptions {
-  DemoOptions options;
-  std::string error;  // empty when the command line was understood
-};
-
-ParsedOptions ParseDemoOptions(int argc, const char* const* argv);
-const char* DemoUsage();
+cli::Parsed<DemoOptions> ParseDemoOptions(int argc, const char* const* argv);
+const cli::ProgramInfo& DemoProgram();
 
 }  // namespace host

@@ -10,11 +10,11 @@
 
 #include "tools/composer/composer.h"
 #include "tools/composer/module_reader.h"
+#include "tools/composer/options.h"
 
 namespace {
 
-constexpr int kUsageError = 1;
-constexpr int kCompileError = 2;
+using composer::kExitScoreFault;
 
 bool ReadFile(const std::string& path, std::string& contents) {
   std::ifstream in(path, std::ios::binary);
@@ -27,13 +27,13 @@ int Dump(const std::string& path) {
   std::string contents;
   if (!ReadFile(path, contents)) {
     std::cerr << path << ": cannot read the file\n";
-    return kCompileError;
+    return kExitScoreFault;
   }
   std::string error;
   auto module = composer::ReadModule(std::vector<uint8_t>(contents.begin(), contents.end()), &error);
   if (!module) {
     std::cerr << path << ": " << error << "\n";
-    return kCompileError;
+    return kExitScoreFault;
   }
   std::cout << composer::FormatModule(*module);
   return 0;
@@ -42,36 +42,36 @@ int Dump(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 2 && args[0] == "--dump") return Dump(args[1]);
-  if (args.size() != 2) {
-    std::cerr << "usage: zwermcompose SCORE OUT.mod\n       zwermcompose --dump MODULE\n";
-    return kUsageError;
+  const cli::Parsed<composer::ComposeOptions> parsed = composer::ParseComposeOptions(argc, argv);
+  if (auto reply = cli::ReplyBeforeRun(composer::ComposeProgram(), parsed)) {
+    return cli::Deliver(*reply, stdout, stderr);
   }
+  const composer::ComposeOptions& options = parsed.options;
+  if (options.dump) return Dump(options.input);
   std::string text;
-  if (!ReadFile(args[0], text)) {
-    std::cerr << args[0] << ": cannot read the score\n";
-    return kCompileError;
+  if (!ReadFile(options.input, text)) {
+    std::cerr << options.input << ": cannot read the score\n";
+    return kExitScoreFault;
   }
-  const composer::CompileResult result = composer::CompileScore(text, args[0]);
+  const composer::CompileResult result = composer::CompileScore(text, options.input);
   if (!result.ok()) {
     std::cerr << result.error << "\n";
-    return kCompileError;
+    return kExitScoreFault;
   }
   // Write beside the target and rename, so a failed run never leaves half a module.
-  const std::string temporary = args[1] + ".part";
+  const std::string temporary = options.output + ".part";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(result.module.data()),
               static_cast<std::streamsize>(result.module.size()));
     if (!out) {
-      std::cerr << args[1] << ": cannot write the module\n";
-      return kCompileError;
+      std::cerr << options.output << ": cannot write the module\n";
+      return kExitScoreFault;
     }
   }
-  if (std::rename(temporary.c_str(), args[1].c_str()) != 0) {
-    std::cerr << args[1] << ": cannot write the module\n";
-    return kCompileError;
+  if (std::rename(temporary.c_str(), options.output.c_str()) != 0) {
+    std::cerr << options.output << ": cannot write the module\n";
+    return kExitScoreFault;
   }
   return 0;
 }

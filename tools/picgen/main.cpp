@@ -3,13 +3,12 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "tools/picgen/options.h"
 #include "tools/picgen/pictures.h"
 #include "tools/zwermgfx/commands.h"
 #include "tools/zwermgfx/png_io.h"
 
 namespace {
-
-constexpr const char* kDefaultFontDir = "/usr/share/fonts/truetype/dejavu";
 
 void Write(const std::filesystem::path& dir, const picgen::Picture& picture) {
   std::array<uint8_t, 768> palette8;
@@ -24,14 +23,14 @@ void Write(const std::filesystem::path& dir, const picgen::Picture& picture) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    std::cerr << "usage: zwermpicgen OUTDIR [FONTDIR]\n";
-    return 1;
+  const cli::Parsed<picgen::PicgenOptions> parsed = picgen::ParsePicgenOptions(argc, argv);
+  if (auto reply = cli::ReplyBeforeRun(picgen::PicgenProgram(), parsed)) {
+    return cli::Deliver(*reply, stdout, stderr);
   }
   try {
-    const std::filesystem::path dir = argv[1];
+    const std::filesystem::path dir = parsed.options.output_dir;
     std::filesystem::create_directories(dir);
-    const picgen::Fonts fonts(argc == 3 ? argv[2] : kDefaultFontDir);
+    const picgen::Fonts fonts(parsed.options.font_dir);
     std::vector<picgen::Picture> pictures = picgen::MakeTitlePictures(fonts);
     pictures.push_back(picgen::MakePlasma());
     pictures.push_back(picgen::MakeInterference());

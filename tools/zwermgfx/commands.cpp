@@ -2,18 +2,20 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <system_error>
 
 #include "tools/zwermgfx/gfx_library.h"
+#include "tools/zwermgfx/options.h"
 #include "tools/zwermgfx/png_io.h"
 #include "tools/zwermgfx/quantize.h"
 
 namespace zwermgfx {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: zwermgfx pack OUT.gfx IN1.png [IN2.png ...]\n"
-    "       zwermgfx unpack LIB.gfx DIR\n"
-    "       zwermgfx list LIB.gfx\n";
+namespace fs = std::filesystem;
+
+// The most a library can hold; a larger file is not one, and is not read.
+constexpr uintmax_t kLargestLibraryBytes = kMaxRecords * uintmax_t{kRecordHeaderBytes + kMaxPixelsPerRecord};
 
 int ExitFor(const GfxResult& result) {
   return result.error == GfxError::kBeyondLimits ? kExitLimits : kExitError;
@@ -49,9 +51,37 @@ int PictureFromPng(const std::string& path, GfxRecord& record, std::ostream& err
   return kExitOk;
 }
 
-int Pack(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const std::string& target = args[1];
-  const size_t count = args.size() - 2;
+bool IsPictureLibrary(const std::string& path) {
+  std::error_code error;
+  const uintmax_t size = fs::file_size(path, error);
+  if (error || size > kLargestLibraryBytes) return false;
+  std::vector<GfxRecord> records;
+  return ReadLibraryFile(path, records).ok();
+}
+
+// Why packing into the target would destroy something: the target is one of
+// the pictures, or an existing file that is not a picture library (a module,
+// a score) and --force was not given. Empty when packing may go ahead.
+std::string TargetProblem(const std::string& target, const std::vector<std::string>& inputs, bool force) {
+  std::error_code error;
+  if (!fs::exists(target, error)) return {};
+  for (const std::string& input : inputs) {
+    if (fs::equivalent(target, input, error)) return "is also one of the inputs";
+  }
+  if (!force && fs::is_regular_file(target, error) && !IsPictureLibrary(target)) {
+    return "exists and is not a picture library (--force replaces it)";
+  }
+  return {};
+}
+
+int Pack(const std::vector<std::string>& paths, bool force, std::ostream& out, std::ostream& err) {
+  const std::string& target = paths[0];
+  const std::vector<std::string> inputs(paths.begin() + 1, paths.end());
+  if (std::string problem = TargetProblem(target, inputs, force); !problem.empty()) {
+    err << "zwermgfx: " << target << ": " << problem << "\n";
+    return kExitError;
+  }
+  const size_t count = inputs.size();
   if (count > kMaxRecords) {
     err << "zwermgfx: " << count << " pictures given; a library holds at most " << kMaxRecords
         << " records\n";
@@ -59,7 +89,7 @@ int Pack(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   }
   std::vector<GfxRecord> records(count);
   for (size_t i = 0; i < count; ++i) {
-    if (int code = PictureFromPng(args[i + 2], records[i], err); code != kExitOk) return code;
+    if (int code = PictureFromPng(inputs[i], records[i], err); code != kExitOk) return code;
   }
   if (GfxResult result = WriteLibraryFile(target, records); !result.ok()) {
     err << "zwermgfx: " << target << ": " << result.message << "\n";
@@ -75,15 +105,15 @@ std::string RecordFileName(size_t number) {
   return name;
 }
 
-int Unpack(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Unpack(const std::vector<std::string>& paths, std::ostream& out, std::ostream& err) {
   std::vector<GfxRecord> records;
-  if (GfxResult result = ReadLibraryFile(args[1], records); !result.ok()) {
+  if (GfxResult result = ReadLibraryFile(paths[0], records); !result.ok()) {
     err << "zwermgfx: " << result.message << "\n";
     return ExitFor(result);
   }
-  const std::filesystem::path dir = args[2];
+  const fs::path dir = paths[1];
   std::error_code fs_error;
-  std::filesystem::create_directories(dir, fs_error);
+  fs::create_directories(dir, fs_error);
   if (fs_error) {
     err << "zwermgfx: " << dir.string() << ": cannot be created (" << fs_error.message() << ")\n";
     return kExitError;
@@ -122,15 +152,15 @@ std::string WriterText(const GfxRecord& record) {
   return text;
 }
 
-int List(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int List(const std::vector<std::string>& paths, std::ostream& out, std::ostream& err) {
   std::vector<GfxRecord> records;
-  if (GfxResult result = ReadLibraryFile(args[1], records); !result.ok()) {
+  if (GfxResult result = ReadLibraryFile(paths[0], records); !result.ok()) {
     err << "zwermgfx: " << result.message << "\n";
     return ExitFor(result);
   }
   uint32_t blocks = 0;
   for (const GfxRecord& record : records) blocks += record.BlockBytes();
-  out << args[1] << ": " << records.size() << " records, " << blocks << " bytes of picture blocks\n";
+  out << paths[0] << ": " << records.size() << " records, " << blocks << " bytes of picture blocks\n";
   for (size_t n = 0; n < records.size(); ++n) {
     const GfxRecord& record = records[n];
     const std::bitset<256> used = UsedEntries(record);
@@ -145,13 +175,22 @@ int List(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
 }  // namespace
 
 int RunZwermgfx(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (!args.empty()) {
-    const std::string& command = args[0];
-    if (command == "pack" && args.size() >= 3) return Pack(args, out, err);
-    if (command == "unpack" && args.size() == 3) return Unpack(args, out, err);
-    if (command == "list" && args.size() == 2) return List(args, out, err);
+  std::vector<const char*> argv{"zwermgfx"};
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  const cli::Parsed<GfxCommand> parsed = ParseGfxCommand(static_cast<int>(argv.size()), argv.data());
+  if (auto reply = cli::ReplyBeforeRun(GfxProgram(), parsed)) {
+    (reply->on_standard_error ? err : out) << reply->text;
+    return reply->exit_code;
   }
-  err << kUsage;
+  const GfxCommand& command = parsed.options;
+  switch (command.command) {
+    case Command::kPack:
+      return Pack(command.paths, command.force, out, err);
+    case Command::kUnpack:
+      return Unpack(command.paths, out, err);
+    case Command::kList:
+      return List(command.paths, out, err);
+  }
   return kExitError;
 }
 

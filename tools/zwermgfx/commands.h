@@ -9,7 +9,7 @@
 namespace zwermgfx {
 
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitError = 1;   // bad usage, unreadable or corrupt input, failed write
+inline constexpr int kExitError = 1;   // unreadable or corrupt input, failed write, refused output
 inline constexpr int kExitLimits = 2;  // a picture or library beyond the format's limits
 
 // Runs one command; `args` excludes the program name. Results go to `out`,

@@ -47,7 +47,7 @@ struct ProgramRun {
 std::string FileText(const std::filesystem::path& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return {};
-  std::string text = ReadAll(file);
+  std::string text = ReadStream(file);
   std::fclose(file);
   return text;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/zwermplay/zwermplay.h"
+#include "tests/host/program_run.h"
 #include "tools/composer/composer.h"
 
 namespace zwermplay_test {
@@ -20,13 +21,7 @@ struct RunOutput {
   std::string err;
 };
 
-inline std::string ReadAll(std::FILE* file) {
-  std::rewind(file);
-  std::string text;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
-  return text;
-}
+using test_support::ReadStream;
 
 inline RunOutput RunWith(std::vector<std::string> args) {
   args.insert(args.begin(), "zwermplay");
@@ -35,7 +30,7 @@ inline RunOutput RunWith(std::vector<std::string> args) {
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
   const int code = zwermplay::RunZwermplay(static_cast<int>(argv.size()), argv.data(), out, err);
-  RunOutput run{code, ReadAll(out), ReadAll(err)};
+  RunOutput run{code, ReadStream(out), ReadStream(err)};
   std::fclose(out);
   std::fclose(err);
   return run;

@@ -7,6 +7,26 @@
 namespace host {
 namespace {
 
+TEST(FittingScale, LargestScaleUpToTheAskedOneThatFitsTheUsableArea) {
+  struct Case {
+    int scale, usable_width, usable_height, expected;
+  };
+  const Case cases[] = {
+      {3, 1920, 1080, 3},   // fits as asked
+      {16, 1280, 1024, 4},  // 1280x960
+      {16, 1920, 1050, 4},  // the height decides: 5 would be 1200 tall
+      {16, 3840, 2160, 9},  // 2880x2160
+      {4, 1279, 1024, 3},   // one pixel short
+      {16, 300, 200, 1},    // smaller than one 320x240 window: still scale 1
+      {16, 0, 0, 16},       // no usable area known: as asked
+      {5, -1, 768, 5},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FittingScale(c.scale, c.usable_width, c.usable_height), c.expected)
+        << c.scale << " in " << c.usable_width << "x" << c.usable_height;
+  }
+}
+
 struct LetterboxCase {
   int width, height;
   ViewRect expected;

@@ -151,7 +151,7 @@ TEST(LiveProgram, PacesToTheSoundDeviceAndRecordsWhatAFastHeadlessRunRecords) {
                     "--events", (dir / "fast.events").string(), "--frames", (dir / "fast_frames").string()},
                    {}, dir);
 
-  EXPECT_EQ(live.exit_code, 1);
+  EXPECT_EQ(live.exit_code, 124) << "the time limit's own code";
   EXPECT_EQ(live.err, "\n" + kTimeLimitMessage + "\n") << "no complaint about the dummy display or sound";
   EXPECT_EQ(live.out, kStartupLog);
   // Three seconds of the machine's time took about as long on the host: the
@@ -159,7 +159,7 @@ TEST(LiveProgram, PacesToTheSoundDeviceAndRecordsWhatAFastHeadlessRunRecords) {
   ASSERT_TRUE(live.seconds_to_time_limit);
   EXPECT_GE(*live.seconds_to_time_limit, 2.5);
 
-  ASSERT_EQ(recording.exit_code, 1);
+  ASSERT_EQ(recording.exit_code, 124);
   EXPECT_EQ(live.out, recording.out);
   const std::string live_wav = ReadFile(dir / "live.wav");
   EXPECT_GT(live_wav.size(), 3u * 44100 * 4);
@@ -191,7 +191,7 @@ TEST(LiveProgram, WithoutADisplayOrASoundDeviceItSaysSoOnceAndStillRunsInRealTim
     const ProgramRun run =
         RunZwermvonk({"--max-seconds", "3"},
                      {{"SDL_VIDEODRIVER", c.video_driver}, {"SDL_AUDIODRIVER", c.audio_driver}}, dir);
-    EXPECT_EQ(run.exit_code, 1) << c.message_start;
+    EXPECT_EQ(run.exit_code, 124) << c.message_start;
     const std::string tail = c.message_end + ("\n" + kTimeLimitMessage + "\n");
     EXPECT_EQ(run.err.rfind(c.message_start, 0), 0u) << run.err;
     EXPECT_TRUE(run.err.size() > tail.size() && run.err.ends_with(tail)) << run.err;
@@ -201,6 +201,16 @@ TEST(LiveProgram, WithoutADisplayOrASoundDeviceItSaysSoOnceAndStillRunsInRealTim
     ASSERT_TRUE(run.seconds_to_time_limit) << c.message_start;
     EXPECT_GE(*run.seconds_to_time_limit, 2.5) << c.message_start;
   }
+}
+
+TEST(LiveProgram, ScaleLargerThanTheDisplayIsClampedAndSaysSo) {
+  // SDL's dummy display is 1024x768.
+  const TestDirectory dir;
+  const ProgramRun run = RunZwermvonk({"--scale=16", "--max-seconds", "0.5"}, kDummyDrivers, dir);
+  EXPECT_EQ(run.exit_code, 124);
+  EXPECT_EQ(
+      run.err.substr(0, run.err.find('\n')),
+      "zwermvonk: --scale 16 (5120x3840) does not fit the display; the window opens at scale 3 (960x720)");
 }
 
 // With the window open, or only the sound device: SDL turns the signal into a

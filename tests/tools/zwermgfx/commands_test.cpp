@@ -217,16 +217,70 @@ TEST(ZwermgfxCommands, BrokenInputGivesOneLineAndExitCode1) {
   EXPECT_FALSE(std::filesystem::exists(dir / "out"));
 }
 
-TEST(ZwermgfxCommands, WrongUsageShowsTheUsage) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{},
-                                               {"pack", "only.gfx"},
-                                               {"list"},
-                                               {"unpack", "a.gfx"},
-                                               {"frobnicate", "x"}}) {
-    const CommandRun run = Zwermgfx(args);
-    EXPECT_EQ(run.code, kExitError);
-    EXPECT_EQ(run.err.rfind("usage: zwermgfx", 0), 0u);
+TEST(ZwermgfxCommands, WrongUsageIsOneLineAndExitTwo) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{}, "no command given (pack, unpack or list)"},
+      {{"pack", "only.gfx"}, "pack takes OUT.gfx and at least one PNG"},
+      {{"list"}, "list takes LIB.gfx"},
+      {{"unpack", "a.gfx"}, "unpack takes LIB.gfx and DIR"},
+      {{"frobnicate", "x"}, "unknown command 'frobnicate' (pack, unpack or list)"},
+      {{"list", "--force", "a.gfx"}, "--force is for pack only"},
+  };
+  for (const Case& c : cases) {
+    const CommandRun run = Zwermgfx(c.args);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.err, "zwermgfx: " + c.error + " (try --help)\n");
+    EXPECT_EQ(run.out, "");
   }
+}
+
+// pack never destroys what it was not meant to: the song it was pointed at by
+// mistake, or one of its own pictures.
+TEST(ZwermgfxCommands, PackRefusesATargetThatIsNotAPictureLibrary) {
+  ScratchDir dir;
+  WriteFixture(dir / "a.png", MakeIndexed(8, 8, 1));
+  const std::vector<uint8_t> module(1084 + 1024, 0x4d);
+  WriteBytes(dir / "song.mod", module);
+  WriteBytes(dir / "empty.gfx", {});
+  ASSERT_EQ(Zwermgfx({"pack", dir / "old.gfx", dir / "a.png"}).code, kExitOk);
+
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string error;  // empty when packed
+  };
+  const std::string a = dir / "a.png";
+  const Case cases[] = {
+      {{"pack", dir / "song.mod", a},
+       kExitError,
+       "exists and is not a picture library (--force replaces it)"},
+      {{"pack", dir / "empty.gfx", a},
+       kExitError,
+       "exists and is not a picture library (--force replaces it)"},
+      {{"pack", a, a}, kExitError, "is also one of the inputs"},
+      {{"pack", "--force", a, a}, kExitError, "is also one of the inputs"},
+      {{"pack", (dir.path() / "." / "a.png").string(), a}, kExitError, "is also one of the inputs"},
+      {{"pack", dir / "old.gfx", a}, kExitOk, ""},  // a library is replaced
+      {{"pack", dir / "new.gfx", a}, kExitOk, ""},
+  };
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> before = ReadBytes(c.args[c.args.size() - 2]);
+    const CommandRun run = Zwermgfx(c.args);
+    EXPECT_EQ(run.code, c.code) << c.args[1] << ": " << run.err;
+    if (c.error.empty()) continue;
+    EXPECT_EQ(run.err, "zwermgfx: " + c.args[c.args.size() - 2] + ": " + c.error + "\n");
+    EXPECT_EQ(ReadBytes(c.args[c.args.size() - 2]), before) << "left as it was";
+  }
+  EXPECT_EQ(ReadBytes(dir / "song.mod"), module);
+
+  const CommandRun forced = Zwermgfx({"pack", "--force", dir / "song.mod", a});
+  EXPECT_EQ(forced.code, kExitOk) << forced.err;
+  std::vector<GfxRecord> records;
+  EXPECT_TRUE(ReadLibraryFile(dir / "song.mod", records).ok());
 }
 
 }  // namespace

@@ -1,0 +1,117 @@
+// Every program follows the one convention: --help and --version on standard
+// output with exit code 0, a bad command line as one line on standard error
+// with exit code 2, and none of them makes anything in the folder it runs in.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/host/program_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::FirstLine;
+using test_support::ProgramRun;
+using test_support::RunProgram;
+using test_support::TestFolder;
+
+const test_support::Environment kNoDevices = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+
+struct Program {
+  std::string name;
+  std::vector<std::string> bad_value;  // a command line with one bad value
+  std::string bad_value_error;         // what it says about it, after "name: "
+};
+
+const Program kPrograms[] = {
+    {"zwermvonk", {"--scale=0"}, "--scale takes a whole number from 1 to 16, not '0'"},
+    {"zwermplay", {"--loops", "0", "song.mod"}, "--loops takes a whole number from 1 to 1000, not '0'"},
+    {"zwermgfx", {"--force=yes", "list", "a.gfx"}, "--force takes no value"},
+    {"zwermcompose", {"--dump=yes", "a.mod"}, "--dump takes no value"},
+    {"zwermpicgen", {"out", "fonts", "extra"}, "expected OUTDIR and at most a FONTDIR"},
+};
+
+struct Expected {
+  std::vector<std::string> args;
+  int exit_code;
+  bool on_standard_error;
+  std::string first_line;
+  bool one_line;
+};
+
+bool IsEmpty(const fs::path& folder) { return fs::is_empty(folder); }
+
+TEST(Programs, HelpVersionAndBadCommandLines) {
+  for (const Program& program : kPrograms) {
+    const fs::path path = fs::path(ZV_BIN_DIR) / program.name;
+    const std::string& name = program.name;
+    const Expected cases[] = {
+        {{"--help"}, 0, false, "usage: " + name + " ", false},
+        {{"--version"}, 0, false, name + " " + ZV_EXPECTED_VERSION, true},
+        {{"--no-such-option"}, 2, true, name + ": unknown option '--no-such-option' (try --help)", true},
+        {program.bad_value, 2, true, name + ": " + program.bad_value_error + " (try --help)", true},
+    };
+    for (const Expected& c : cases) {
+      TestFolder folder;
+      const ProgramRun run = RunProgram(path, c.args, folder.path(), kNoDevices);
+      const std::string where = name + " " + c.args.front();
+      EXPECT_EQ(run.exit_code, c.exit_code) << where << "\n" << run.err;
+      const std::string& text = c.on_standard_error ? run.err : run.out;
+      const std::string& other = c.on_standard_error ? run.out : run.err;
+      EXPECT_EQ(other, "") << where;
+      if (c.one_line) {
+        EXPECT_EQ(text, c.first_line + "\n") << where;
+      } else {
+        EXPECT_EQ(FirstLine(text).rfind(c.first_line, 0), 0u) << where << ": " << FirstLine(text);
+      }
+      EXPECT_TRUE(IsEmpty(folder.path())) << where << " made something in its folder";
+    }
+  }
+}
+
+TEST(Programs, PicgenHelpDrawsNothing) {
+  // It used to take --help for the folder to draw into.
+  TestFolder folder;
+  const ProgramRun run = RunProgram(fs::path(ZV_BIN_DIR) / "zwermpicgen", {"--help"}, folder.path());
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_FALSE(fs::exists(folder / "--help"));
+  EXPECT_TRUE(IsEmpty(folder.path()));
+}
+
+// The exit codes --help lists, read back from its "exit codes:" section.
+std::set<std::string> ExitCodesInHelp(const std::string& help) {
+  std::set<std::string> codes;
+  std::istringstream lines(help.substr(help.find("\nexit codes:\n")));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.size() > 2 && line.compare(0, 2, "  ") == 0 &&
+        std::isdigit(static_cast<unsigned char>(line[2]))) {
+      codes.insert(line.substr(2, line.find(' ', 2) - 2));
+    }
+  }
+  return codes;
+}
+
+TEST(Programs, ManPagesListTheExitCodesOfHelp) {
+  for (const Program& program : kPrograms) {
+    TestFolder folder;
+    const ProgramRun help = RunProgram(fs::path(ZV_BIN_DIR) / program.name, {"--help"}, folder.path());
+    const std::set<std::string> codes = ExitCodesInHelp(help.out);
+    EXPECT_FALSE(codes.empty()) << program.name;
+    std::ifstream page(fs::path(ZV_MAN_SOURCE_DIR) / (program.name + ".1.scd"));
+    std::stringstream text;
+    text << page.rdbuf();
+    const std::string exit_status =
+        text.str().substr(std::min(text.str().find("# EXIT STATUS"), text.str().size()));
+    ASSERT_FALSE(exit_status.empty()) << program.name << ": no EXIT STATUS section";
+    for (const std::string& code : codes) {
+      EXPECT_NE(exit_status.find("\n*" + code + "*\n"), std::string::npos) << program.name << " " << code;
+    }
+  }
+}
+
+}  // namespace

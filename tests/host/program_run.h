@@ -1,0 +1,102 @@
+#pragma once
+// Runs a built program as a user would: in a folder of the test's choosing,
+// with its standard output and error captured, and killed if it outlives a
+// time limit so that no test can hang.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace test_support {
+
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+struct ProgramRun {
+  int exit_code = -1;  // -1 when killed by a signal or by the time limit
+  bool timed_out = false;
+  std::string out;
+  std::string err;
+};
+
+inline std::string ReadStream(std::FILE* file) {
+  std::rewind(file);
+  std::string text;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+  return text;
+}
+
+// Output goes to unnamed temporary files, so nothing appears in `folder`
+// but what the program itself makes there.
+inline ProgramRun RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                             const std::filesystem::path& folder, const Environment& environment = {},
+                             std::chrono::seconds time_limit = std::chrono::seconds(60)) {
+  ProgramRun run;
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  if (out == nullptr || err == nullptr) return run;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (dup2(fileno(out), STDOUT_FILENO) < 0 || dup2(fileno(err), STDERR_FILENO) < 0) _exit(126);
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  if (pid > 0) {
+    const auto deadline = std::chrono::steady_clock::now() + time_limit;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        run.timed_out = true;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!run.timed_out && WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+  }
+  run.out = ReadStream(out);
+  run.err = ReadStream(err);
+  std::fclose(out);
+  std::fclose(err);
+  return run;
+}
+
+// A fresh, empty folder for one test, removed with it.
+class TestFolder {
+ public:
+  TestFolder() {
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    path_ = std::filesystem::temp_directory_path() / ("zv_" + std::string(test->test_suite_name()) + "." +
+                                                      test->name() + "." + std::to_string(getpid()));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TestFolder() { std::filesystem::remove_all(path_); }
+  TestFolder(const TestFolder&) = delete;
+  TestFolder& operator=(const TestFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+}  // namespace test_support
