@@ -66,6 +66,7 @@ Gf1::Gf1(Machine& machine, IoBus& bus, uint16_t base_port, uint32_t dram_bytes)
   claims_[3] = bus.Claim(static_cast<uint16_t>(base_port + kDramDataOffset), 1, this);
   state_.anchor_time = machine.Now();
   state_.next_frame_time = machine.Now();
+  ScheduleBlock();
 }
 
 // --- ports ---
@@ -354,6 +355,11 @@ void Gf1::SetActiveVoices(uint32_t voices) {
   state_.anchor_time = state_.next_frame_time;
   state_.anchor_frame = state_.next_frame;
   state_.active_voices = voices;
+  // The frames still to come are spaced anew, and with them the end of the block.
+  if (block_due_time_ != kNever) {
+    ScheduleBlock();
+    machine_.Reschedule();
+  }
 }
 
 // --- output ---
@@ -393,6 +399,22 @@ void Gf1::MixFrames(uint64_t count) {
   }
 }
 
+void Gf1::ScheduleBlock() {
+  // The block is complete when its last frame falls due.
+  const uint64_t last = frames_taken_ + kOutputBlockFrames - 1;
+  if (last < state_.next_frame) {
+    block_due_time_ = machine_.Now();
+    return;
+  }
+  block_due_time_ =
+      state_.anchor_time + EventTime(last - state_.anchor_frame, state_.active_voices, kGf1RateNumeratorHz);
+}
+
+void Gf1::ServiceEvent() {
+  block_due_time_ = kNever;
+  machine_.MarkTurnDue(kTurnAudioBlock);
+}
+
 size_t Gf1::TakeOutput(std::vector<int16_t>& interleaved_stereo) {
   const size_t frames = output_.size() / 2;
   if (interleaved_stereo.empty()) {
@@ -402,6 +424,9 @@ size_t Gf1::TakeOutput(std::vector<int16_t>& interleaved_stereo) {
     interleaved_stereo.insert(interleaved_stereo.end(), output_.begin(), output_.end());
   }
   output_.clear();
+  frames_taken_ += frames;
+  ScheduleBlock();
+  machine_.Reschedule();
   return frames;
 }
 

@@ -26,6 +26,10 @@
 // repeated. Output is silent unless the reset register has run and DAC
 // enable set and the mixer's line output is on; in reset or with the DAC off
 // the voices also stand still. Voices at or above N are neither heard nor moved.
+//
+// The output waits for the host to take it. When kOutputBlockFrames frames
+// are due and not yet taken, the card marks a host turn due (an event of its
+// own, so sound flows whether or not anything touches the card).
 
 #include <array>
 #include <cstddef>
@@ -54,6 +58,9 @@ class Gf1 : public IoDevice {
   static constexpr uint32_t kVoiceCount = 32;
   static constexpr uint32_t kPowerOnActiveVoices = 14;
   static constexpr uint32_t kMinimumActiveVoices = 14;
+  // About 11.6 ms at 44100 Hz: a block per host turn keeps a sound device fed
+  // with a few tens of milliseconds of latency.
+  static constexpr uint32_t kOutputBlockFrames = 512;
 
   // dram_bytes is the fitted sample memory, at most 1 MiB.
   Gf1(Machine& machine, IoBus& bus, uint16_t base_port, uint32_t dram_bytes);
@@ -71,6 +78,10 @@ class Gf1 : public IoDevice {
   // Appends the frames rendered since the last call to interleaved_stereo
   // (left, right, left, ...) and returns how many frames it appended.
   size_t TakeOutput(std::vector<int16_t>& interleaved_stereo);
+  // The time at which a block of output will wait untaken, kNever once it
+  // does (until the host takes it); for the machine's schedule.
+  Picoseconds NextEvent() const { return block_due_time_; }
+  void ServiceEvent();
   // The output rate at the current number of active voices, rounded down
   // (exactly 617400 / ActiveVoices(); 44100 at 14).
   uint32_t OutputRateHz() const { return static_cast<uint32_t>(kGf1RateNumeratorHz / state_.active_voices); }
@@ -117,6 +128,7 @@ class Gf1 : public IoDevice {
   uint8_t ReadDram() const;
   void WriteDram(uint8_t value);
   void MixFrames(uint64_t count);
+  void ScheduleBlock();
 
   Machine& machine_;
   const uint16_t base_port_;
@@ -131,6 +143,8 @@ class Gf1 : public IoDevice {
   std::array<PortClaim, 4> claims_;
   std::array<int32_t, 2 * kBlockFrames> mix_{};
   std::vector<int16_t> output_;
+  uint64_t frames_taken_ = 0;
+  Picoseconds block_due_time_ = kNever;
 };
 
 }  // namespace platform

@@ -34,11 +34,42 @@ Machine::Machine(const MachineProfile& profile)
 
 Machine::~Machine() = default;
 
-void Machine::Reschedule() { next_event_ = std::min({pit_.NextPulse(), vga_.NextEvent(), time_limit_}); }
+namespace {
+// Counts the interrupt handler or device service running, also when it throws.
+class ServiceScope {
+ public:
+  explicit ServiceScope(int& depth) : depth_(depth) { ++depth_; }
+  ~ServiceScope() { --depth_; }
+  ServiceScope(const ServiceScope&) = delete;
+  ServiceScope& operator=(const ServiceScope&) = delete;
+
+ private:
+  int& depth_;
+};
+}  // namespace
+
+void Machine::Reschedule() {
+  const Picoseconds limit = time_limit_passed_ ? kNever : time_limit_;
+  const Picoseconds card = card_ ? card_->NextEvent() : kNever;
+  next_event_ = std::min({pit_.NextPulse(), vga_.NextEvent(), card, limit});
+}
 
 void Machine::SetTimeLimit(Picoseconds limit) {
   time_limit_ = limit;
+  time_limit_passed_ = false;
+  turn_reasons_ &= ~static_cast<uint32_t>(kTurnTimeLimit);
   Reschedule();
+}
+
+void Machine::TakeHostTurn() {
+  const uint32_t reasons = turn_reasons_;
+  turn_reasons_ = 0;
+  if (host_turn_) host_turn_(reasons);
+  if (time_limit_passed_) {
+    // Every later touch ends the same way until the limit is lifted.
+    turn_reasons_ |= kTurnTimeLimit;
+    throw TimeLimitReached{time_limit_};
+  }
 }
 
 void Machine::SpendAcrossEvents(Picoseconds cost) {
@@ -63,7 +94,13 @@ void Machine::Wait(Picoseconds duration) {
 }
 
 void Machine::ServiceNextEvent() {
-  if (now_ >= time_limit_) throw TimeLimitReached{time_limit_};
+  const ServiceScope service(service_depth_);
+  if (!time_limit_passed_ && now_ >= time_limit_) {
+    time_limit_passed_ = true;
+    MarkTurnDue(kTurnTimeLimit);
+    Reschedule();
+    return;
+  }
   if (vga_.NextEvent() <= now_ && vga_.NextEvent() <= pit_.NextPulse()) {
     vga_.ServiceEvent();
     Reschedule();
@@ -74,6 +111,11 @@ void Machine::ServiceNextEvent() {
     Reschedule();
     ++waiting_timer_interrupts_;
     TakeWaitingInterrupt();
+    return;
+  }
+  if (card_ && card_->NextEvent() <= now_) {
+    card_->ServiceEvent();
+    Reschedule();
   }
 }
 
@@ -91,6 +133,7 @@ void Machine::TakeWaitingInterrupt() {
     // The processor clears the interrupt flag on entry; IRET restores it.
     interrupts_enabled_ = false;
     const InterruptHandler handler = vectors_[kTimerVector];
+    const ServiceScope service(service_depth_);
     try {
       if (handler != nullptr) handler();
     } catch (...) {

@@ -29,9 +29,16 @@
 
 namespace platform {
 
-// Thrown when virtual time passes the limit set with SetTimeLimit.
+// Thrown from the turn in which virtual time has passed the limit set with SetTimeLimit.
 struct TimeLimitReached {
   Picoseconds limit;
+};
+
+// Why a host turn is due; a turn may have several reasons.
+enum TurnReason : uint32_t {
+  kTurnRetrace = 1u << 0,     // a frame was completed and waits to be taken
+  kTurnAudioBlock = 1u << 1,  // a block of the card's output waits to be taken
+  kTurnTimeLimit = 1u << 2,   // virtual time passed the limit
 };
 
 class Machine {
@@ -119,8 +126,25 @@ class Machine {
     if (event_sink_) event_sink_(now_, fields);
   }
 
-  // Ends every touch once virtual time passes limit, by throwing TimeLimitReached.
+  // Once virtual time passes limit a turn comes due, and when it has been
+  // taken the touch ends by throwing TimeLimitReached. kNever lifts the limit,
+  // and with it a pending stop.
   void SetTimeLimit(Picoseconds limit);
+
+  // The host's turn, called with the reasons it is due (a set of TurnReason).
+  // It may take frames and audio, wait (the clock does not move meanwhile) and
+  // throw to end the program; it must not touch the machine's ports or clock.
+  using HostTurn = std::function<void(uint32_t reasons)>;
+  void SetHostTurn(HostTurn turn) { host_turn_ = std::move(turn); }
+  // For devices: a turn is due, taken at the end of the next touch of the main flow.
+  void MarkTurnDue(uint32_t reasons) { turn_reasons_ |= reasons; }
+  // The end of a touch of system code: takes the host's turn if one is due
+  // and no interrupt handler or device service is running.
+  void TurnPoint() {
+    if (turn_reasons_ != 0 && service_depth_ == 0) TakeHostTurn();
+  }
+  // True while an interrupt handler or a device's event service runs.
+  bool InService() const { return service_depth_ > 0; }
 
   IoBus& Bus() { return bus_; }
   Pit& Timer() { return pit_; }
@@ -141,6 +165,7 @@ class Machine {
   // Services the earliest due event at its own time (now_ moves to it first).
   void ServiceNextEvent();
   void TakeWaitingInterrupt();
+  void TakeHostTurn();
   template <typename WriteRun>
   void VideoRun(uint32_t offset, uint32_t count, WriteRun write_run);
 
@@ -158,6 +183,10 @@ class Machine {
   std::unique_ptr<Gf1> card_;  // after bus_, so it gives its ports back before the bus goes
 
   EventSink event_sink_;
+  HostTurn host_turn_;
+  uint32_t turn_reasons_ = 0;
+  bool time_limit_passed_ = false;  // then every turn ends by throwing TimeLimitReached
+  int service_depth_ = 0;
   std::array<InterruptHandler, 256> vectors_{};
   bool interrupts_enabled_ = true;
   bool in_handler_ = false;

@@ -1,83 +1,146 @@
 #include "platform/pc.h"
 
+#include <type_traits>
+
 #include "platform/machine.h"
 
 namespace pc {
-using platform::CurrentMachine;
+namespace {
+using platform::Machine;
 
-uint8_t PortRead8(uint16_t port) { return CurrentMachine().PortRead8(port); }
-uint16_t PortRead16(uint16_t port) { return CurrentMachine().PortRead16(port); }
-uint8_t PortRead8Until(uint16_t port, uint8_t mask, bool want_nonzero) {
-  return CurrentMachine().PortRead8Until(port, mask, want_nonzero);
+// Every touch ends at the host's turn point, after its own work.
+template <typename Work>
+auto Touch(Work work) {
+  Machine& machine = platform::CurrentMachine();
+  if constexpr (std::is_void_v<decltype(work(machine))>) {
+    work(machine);
+    machine.TurnPoint();
+  } else {
+    auto result = work(machine);
+    machine.TurnPoint();
+    return result;
+  }
 }
-void PortWrite8(uint16_t port, uint8_t value) { CurrentMachine().PortWrite8(port, value); }
-void PortWrite16(uint16_t port, uint16_t value) { CurrentMachine().PortWrite16(port, value); }
+}  // namespace
 
-void VideoWrite(uint32_t offset, uint8_t value) { CurrentMachine().VideoWrite(offset, value); }
-uint8_t VideoRead(uint32_t offset) { return CurrentMachine().VideoRead(offset); }
+uint8_t PortRead8(uint16_t port) {
+  return Touch([&](Machine& m) { return m.PortRead8(port); });
+}
+uint16_t PortRead16(uint16_t port) {
+  return Touch([&](Machine& m) { return m.PortRead16(port); });
+}
+uint8_t PortRead8Until(uint16_t port, uint8_t mask, bool want_nonzero) {
+  return Touch([&](Machine& m) { return m.PortRead8Until(port, mask, want_nonzero); });
+}
+void PortWrite8(uint16_t port, uint8_t value) {
+  Touch([&](Machine& m) { m.PortWrite8(port, value); });
+}
+void PortWrite16(uint16_t port, uint16_t value) {
+  Touch([&](Machine& m) { m.PortWrite16(port, value); });
+}
+
+void VideoWrite(uint32_t offset, uint8_t value) {
+  Touch([&](Machine& m) { m.VideoWrite(offset, value); });
+}
+uint8_t VideoRead(uint32_t offset) {
+  return Touch([&](Machine& m) { return m.VideoRead(offset); });
+}
 void VideoCopy(uint32_t offset, const uint8_t* source, uint32_t count) {
-  CurrentMachine().VideoCopy(offset, source, count);
+  Touch([&](Machine& m) { m.VideoCopy(offset, source, count); });
 }
 void VideoFill(uint32_t offset, uint8_t value, uint32_t count) {
-  CurrentMachine().VideoFill(offset, value, count);
+  Touch([&](Machine& m) { m.VideoFill(offset, value, count); });
 }
 
 void VideoBios(uint16_t ax) {
-  if ((ax >> 8) == 0) CurrentMachine().Video().SetMode(static_cast<uint8_t>(ax));
+  Touch([&](Machine& m) {
+    if ((ax >> 8) == 0) m.Video().SetMode(static_cast<uint8_t>(ax));
+  });
 }
 
-void DisableInterrupts() { CurrentMachine().DisableInterrupts(); }
-void EnableInterrupts() { CurrentMachine().EnableInterrupts(); }
-platform::InterruptHandler GetInterruptVector(uint8_t number) { return CurrentMachine().Vector(number); }
+void DisableInterrupts() {
+  Touch([](Machine& m) { m.DisableInterrupts(); });
+}
+void EnableInterrupts() {
+  Touch([](Machine& m) { m.EnableInterrupts(); });
+}
+platform::InterruptHandler GetInterruptVector(uint8_t number) {
+  return Touch([&](Machine& m) { return m.Vector(number); });
+}
 void SetInterruptVector(uint8_t number, platform::InterruptHandler handler) {
-  CurrentMachine().SetVector(number, handler);
+  Touch([&](Machine& m) { m.SetVector(number, handler); });
 }
 void ChargePositionQuery() {
-  platform::Machine& machine = CurrentMachine();
-  machine.Spend(machine.Profile().position_query_cost);
+  Touch([](Machine& m) { m.Spend(m.Profile().position_query_cost); });
 }
 
-uint64_t TimerInterruptsTaken() { return CurrentMachine().TimerInterruptsTaken(); }
+uint64_t TimerInterruptsTaken() {
+  return Touch([](Machine& m) { return m.TimerInterruptsTaken(); });
+}
 uint64_t SkipQuietPositionPolls(uint32_t queries, uint64_t interrupts_before) {
-  platform::Machine& machine = CurrentMachine();
-  if (machine.TimerInterruptsTaken() != interrupts_before) return 0;
-  return machine.SpendQuietRepeats(static_cast<platform::Picoseconds>(queries) *
-                                   machine.Profile().position_query_cost);
+  return Touch([&](Machine& m) -> uint64_t {
+    if (m.TimerInterruptsTaken() != interrupts_before) return 0;
+    return m.SpendQuietRepeats(static_cast<platform::Picoseconds>(queries) * m.Profile().position_query_cost);
+  });
 }
 
-void LogEvent(std::string_view fields) { CurrentMachine().LogEvent(fields); }
+void LogEvent(std::string_view fields) {
+  Touch([&](Machine& m) { m.LogEvent(fields); });
+}
 
-uint16_t DosGetPsp() { return CurrentMachine().Os().ProgramSegmentPrefix(); }
+uint16_t DosGetPsp() {
+  return Touch([](Machine& m) { return m.Os().ProgramSegmentPrefix(); });
+}
 uint8_t PeekByte(uint16_t segment, uint16_t offset) {
-  return CurrentMachine().Os().PeekByte(segment, offset);
+  return Touch([&](Machine& m) { return m.Os().PeekByte(segment, offset); });
 }
 uint16_t PeekWord(uint16_t segment, uint16_t offset) {
-  return CurrentMachine().Os().PeekWord(segment, offset);
+  return Touch([&](Machine& m) { return m.Os().PeekWord(segment, offset); });
 }
 
 uint16_t DosOpen(const char* name, uint16_t* handle) {
-  const auto result = CurrentMachine().Os().Open(name);
-  *handle = result.handle;
-  return result.error;
+  return Touch([&](Machine& m) {
+    const auto result = m.Os().Open(name);
+    *handle = result.handle;
+    return result.error;
+  });
 }
-uint16_t DosSeek(uint16_t handle, uint32_t offset) { return CurrentMachine().Os().SeekSet(handle, offset); }
+uint16_t DosSeek(uint16_t handle, uint32_t offset) {
+  return Touch([&](Machine& m) { return m.Os().SeekSet(handle, offset); });
+}
 uint16_t DosRead(uint16_t handle, void* buffer, uint32_t count, uint32_t* got) {
-  return CurrentMachine().Os().Read(handle, buffer, count, got);
+  return Touch([&](Machine& m) { return m.Os().Read(handle, buffer, count, got); });
 }
-bool DosAtEnd(uint16_t handle) { return CurrentMachine().Os().AtEnd(handle); }
-void DosClose(uint16_t handle) { CurrentMachine().Os().Close(handle); }
+bool DosAtEnd(uint16_t handle) {
+  return Touch([&](Machine& m) { return m.Os().AtEnd(handle); });
+}
+void DosClose(uint16_t handle) {
+  Touch([&](Machine& m) { m.Os().Close(handle); });
+}
 
-void* DosReserve(uint32_t bytes) { return CurrentMachine().Os().Reserve(bytes); }
-void DosRelease(void* block) { CurrentMachine().Os().Release(block); }
+void* DosReserve(uint32_t bytes) {
+  return Touch([&](Machine& m) { return m.Os().Reserve(bytes); });
+}
+void DosRelease(void* block) {
+  Touch([&](Machine& m) { m.Os().Release(block); });
+}
 
-void DosDelay(uint32_t milliseconds) { CurrentMachine().Os().Delay(milliseconds); }
-void ConsoleWrite(std::string_view cp437) { CurrentMachine().Os().Write(cp437); }
+void DosDelay(uint32_t milliseconds) {
+  Touch([&](Machine& m) { m.Os().Delay(milliseconds); });
+}
+void ConsoleWrite(std::string_view cp437) {
+  Touch([&](Machine& m) { m.Os().Write(cp437); });
+}
 void ConsoleWriteLine(std::string_view cp437) {
-  platform::Dos& dos = CurrentMachine().Os();
-  dos.Write(cp437);
-  dos.Write("\n");
+  Touch([&](Machine& m) {
+    m.Os().Write(cp437);
+    m.Os().Write("\n");
+  });
 }
-void ReportError(std::string_view text) { CurrentMachine().Os().ReportError(text); }
-void Exit(int code) { CurrentMachine().Os().Exit(code); }
+void ReportError(std::string_view text) {
+  Touch([&](Machine& m) { m.Os().ReportError(text); });
+}
+// Program end unwinds at once; no turn follows it.
+void Exit(int code) { platform::CurrentMachine().Os().Exit(code); }
 
 }  // namespace pc

@@ -129,10 +129,15 @@ void Vga::SetMode(uint8_t mode) {
   }
 }
 
-void Vga::SetFrameSink(FrameSink sink, bool with_pixels) {
-  sink_ = std::move(sink);
-  compose_pixels_ = with_pixels;
-  if (sink_) {
+void Vga::SetComposing(bool composing) {
+  composing_ = composing;
+  frames_composed_ = 0;
+  while (!completed_.empty()) {
+    GiveBack(std::move(completed_.front()));
+    completed_.pop_front();
+  }
+  if (composing_) {
+    if (!frame_) frame_ = std::make_unique<Frame>();
     ScheduleFrom(LineAt(machine_.Now()) + 1);
   } else {
     next_event_ = kNever;
@@ -140,11 +145,21 @@ void Vga::SetFrameSink(FrameSink sink, bool with_pixels) {
   machine_.Reschedule();
 }
 
+std::unique_ptr<Frame> Vga::TakeFrame() {
+  if (completed_.empty()) return nullptr;
+  std::unique_ptr<Frame> frame = std::move(completed_.front());
+  completed_.pop_front();
+  return frame;
+}
+
+void Vga::GiveBack(std::unique_ptr<Frame> frame) {
+  if (frame) spare_.push_back(std::move(frame));
+}
+
 void Vga::ScheduleFrom(uint64_t line) {
   // Beam events: the first line of every row, and the start of the retrace.
   uint64_t in_frame = line % kLinesPerFrame;
   uint64_t base = line - in_frame;
-  if (!compose_pixels_ && in_frame < kDisplayedLinesPerFrame) in_frame = kDisplayedLinesPerFrame;
   if (in_frame < kDisplayedLinesPerFrame) {
     in_frame = (in_frame + kLinesPerRow - 1) / kLinesPerRow * kLinesPerRow;
   }
@@ -159,7 +174,7 @@ void Vga::ScheduleFrom(uint64_t line) {
 }
 
 void Vga::ComposeRow(int row) {
-  uint8_t* out = &frame_.rgb[static_cast<size_t>(row) * kScreenWidth * 3];
+  uint8_t* out = &frame_->rgb[static_cast<size_t>(row) * kScreenWidth * 3];
   if (mode_ != kModeGraphics) {
     std::fill(out, out + kScreenWidth * 3, 0);
     return;
@@ -179,10 +194,17 @@ void Vga::ServiceEvent() {
   if (in_frame < kDisplayedLinesPerFrame) {
     ComposeRow(static_cast<int>(in_frame / kLinesPerRow));
   } else {
-    frame_.time = next_event_;
-    frame_.graphics = mode_ == kModeGraphics;
-    sink_(frame_);
-    ++frame_.number;
+    frame_->number = frames_composed_++;
+    frame_->time = next_event_;
+    frame_->graphics = mode_ == kModeGraphics;
+    completed_.push_back(std::move(frame_));
+    if (spare_.empty()) {
+      frame_ = std::make_unique<Frame>();
+    } else {
+      frame_ = std::move(spare_.back());
+      spare_.pop_back();
+    }
+    machine_.MarkTurnDue(kTurnRetrace);
   }
   ScheduleFrom(next_event_line_ + 1);
 }

@@ -12,14 +12,18 @@
 // which the first 400 carry pixels (each of the 200 rows twice), at a dot clock
 // of 25.175 MHz; line n starts at floor(n * 800 s / 25175000).
 //
-// While a frame sink is attached, each row is taken from the video window
-// through the DAC at the moment the beam starts drawing it, and the finished
-// frame is handed over when the vertical retrace begins, in every mode (the
-// host paces itself by them); a frame of text mode carries no pixels.
+// While composing, each row is taken from the video window through the DAC at
+// the moment the beam starts drawing it, and when the vertical retrace begins
+// the finished frame joins the completed ones and a host turn comes due, in
+// every mode; a frame of text mode carries no pixels. The host takes the
+// completed frames at its turn and gives their storage back, so frames are
+// composed straight into the buffers it is handed.
 
 #include <array>
 #include <cstdint>
-#include <functional>
+#include <deque>
+#include <memory>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/frame.h"
@@ -42,8 +46,6 @@ class Vga : public IoDevice {
   static constexpr uint16_t kModeText = 0x03;
   static constexpr uint16_t kModeGraphics = 0x13;
 
-  using FrameSink = std::function<void(const Frame&)>;
-
   Vga(Machine& machine, IoBus& bus);
 
   uint8_t Read8(uint16_t port) override;
@@ -65,11 +67,14 @@ class Vga : public IoDevice {
   // Raw 6-bit DAC entries: red, green, blue of entry n at 3n .. 3n + 2.
   const std::array<uint8_t, 768>& Dac() const { return dac_; }
 
-  // Attaching a sink turns on the retrace events; with_pixels also turns on
-  // the beam-order composition of each frame's pixels (a sink that only paces
-  // itself by the retrace does without, and its frames carry black pixels).
-  void SetFrameSink(FrameSink sink, bool with_pixels = true);
-  bool Composing() const { return static_cast<bool>(sink_); }
+  // Turns the composition of frames on or off; turning it off drops the
+  // frames not yet taken. Frame numbers count from 0 each time it is turned on.
+  void SetComposing(bool composing);
+  bool Composing() const { return composing_; }
+  // The oldest completed frame not yet taken, nullptr when there is none.
+  std::unique_ptr<Frame> TakeFrame();
+  // Storage of a taken frame, for frames still to be composed.
+  void GiveBack(std::unique_ptr<Frame> frame);
 
   // The next beam event (a row to take, or the retrace), kNever when not composing.
   Picoseconds NextEvent() const { return next_event_; }
@@ -106,9 +111,11 @@ class Vga : public IoDevice {
   Picoseconds status_next_line_ = 0;
 
   // Beam composition.
-  FrameSink sink_;
-  bool compose_pixels_ = false;
-  Frame frame_;
+  bool composing_ = false;
+  uint64_t frames_composed_ = 0;
+  std::unique_ptr<Frame> frame_;  // the frame under the beam
+  std::deque<std::unique_ptr<Frame>> completed_;
+  std::vector<std::unique_ptr<Frame>> spare_;
   uint64_t next_event_line_ = 0;  // line of the next beam event
   Picoseconds next_event_ = kNever;
 };

@@ -2,8 +2,11 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
+#include "host/common/card_audio.h"
+#include "host/common/real_time_pacer.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
 #include "player/engine/engine.h"
@@ -17,6 +20,11 @@ namespace {
 
 using platform::Picoseconds;
 
+// Thrown from the host's turn to end the music there.
+struct StopAtTurn {
+  std::string error;  // empty when the listener asked to stop
+};
+
 class Renderer {
  public:
   explicit Renderer(const RenderRequest& request) : request_(request), scope_(machine_) {}
@@ -29,67 +37,84 @@ class Renderer {
       if (std::string error = request_.on_start(result_.sample_rate); !error.empty()) return Fail(error);
     }
     // What the card made while the module loaded is not music.
+    std::vector<int16_t> loading;
     card_->RenderUpTo(machine_.Now());
-    card_->TakeOutput(audio_);
-    audio_.clear();
+    card_->TakeOutput(loading);
+    for (host::SoundFileWriter* file : request_.files) audio_.AddFile(file);
+    audio_.SetDevice(request_.device);
+    if (request_.device != nullptr) pacer_.emplace(*request_.device);
 
     start_ = machine_.Now();
+    if (pacer_) pacer_->Start(start_);
     StartMusic();
-    const Picoseconds end = request_.seconds ? start_ + SecondsToPicoseconds(*request_.seconds)
-                                             : start_ + SecondsToPicoseconds(kLongestSongSeconds);
-    bool came_back = false;
-    uint8_t order = CurrentOrder();
-    uint8_t row = CurrentRow();
-    Picoseconds next_progress = start_ + platform::kPicosecondsPerSecond;
-    for (int interrupt = 1;; ++interrupt) {
-      const Picoseconds pulse = machine_.Timer().NextPulse();
-      if (pulse > end) break;
-      machine_.Wait(pulse - machine_.Now());  // takes that interrupt
-      const uint8_t new_order = CurrentOrder();
-      const uint8_t new_row = CurrentRow();
-      if (new_order != order || new_row != row) {
-        // The counters name the next row; a row step after row 63 (or a jump or
-        // break, which leave the row counter there) began a pattern.
-        const bool pattern_change = row == 63;
-        order = new_order;
-        row = new_row;
-        if (pattern_change && CameBackForTheLastTime(order)) {
-          came_back = true;
-          end_ = pulse;
-          break;
-        }
-        if (request_.on_row) request_.on_row({Milliseconds(pulse - start_), order, row});
-      }
-      if (interrupt % request_.interrupts_per_audio_block == 0) {
-        if (std::string error = Drain(machine_.Now()); !error.empty()) return Fail(error);
-        if (request_.on_block) request_.on_block(Position());
-        if (request_.stop_requested && request_.stop_requested()) {
-          result_.stopped = true;
-          end_ = machine_.Now();
-          break;
-        }
-      }
-      if (pulse >= next_progress) {
-        if (request_.on_progress) request_.on_progress(Seconds(pulse - start_), order, row);
-        next_progress += platform::kPicosecondsPerSecond;
-      }
+    // From here on a stop finds the music playing and can end it.
+    machine_.SetHostTurn([this](uint32_t) { Turn(); });
+    try {
+      Play();
+    } catch (const StopAtTurn& stop) {
+      machine_.SetHostTurn(nullptr);
+      if (!stop.error.empty()) return Fail(stop.error);
+      result_.stopped = true;
+      end_ = machine_.Now();
     }
-    if (!came_back && !result_.stopped) {
-      machine_.Wait(end - machine_.Now());
-      end_ = end;
-      if (!request_.seconds) {
-        result_.notice = "the song did not come back to an order it had played within " +
-                         std::to_string(static_cast<int>(kLongestSongSeconds / 60)) +
-                         " minutes; stopped there";
-      }
-    }
+    machine_.SetHostTurn(nullptr);
     StopMusic();
-    if (std::string error = Drain(end_); !error.empty()) return Fail(error);
+    if (std::string error = audio_.Drain(*card_, end_); !error.empty()) return Fail(error);
+    result_.frames = audio_.FramesTaken();
     result_.music_seconds = Seconds(end_ - start_);
     return result_;
   }
 
  private:
+  // Interrupt by interrupt until the song comes back for the last time or
+  // its time is up; the host's turns are taken on the way.
+  void Play() {
+    const Picoseconds end = request_.seconds ? start_ + SecondsToPicoseconds(*request_.seconds)
+                                             : start_ + SecondsToPicoseconds(kLongestSongSeconds);
+    order_ = CurrentOrder();
+    row_ = CurrentRow();
+    Picoseconds next_progress = start_ + platform::kPicosecondsPerSecond;
+    for (;;) {
+      const Picoseconds pulse = machine_.Timer().NextPulse();
+      if (pulse > end) break;
+      machine_.Wait(pulse - machine_.Now());  // takes that interrupt
+      // The renderer drives the machine itself: its wait is a touch like any other.
+      machine_.TurnPoint();
+      const uint8_t new_order = CurrentOrder();
+      const uint8_t new_row = CurrentRow();
+      if (new_order != order_ || new_row != row_) {
+        // The counters name the next row; a row step after row 63 (or a jump or
+        // break, which leave the row counter there) began a pattern.
+        const bool pattern_change = row_ == 63;
+        order_ = new_order;
+        row_ = new_row;
+        if (pattern_change && CameBackForTheLastTime(order_)) {
+          end_ = pulse;
+          return;
+        }
+        if (request_.on_row) request_.on_row({Milliseconds(pulse - start_), order_, row_});
+      }
+      if (pulse >= next_progress) {
+        if (request_.on_progress) request_.on_progress(Seconds(pulse - start_), order_, row_);
+        next_progress += platform::kPicosecondsPerSecond;
+      }
+    }
+    machine_.Wait(end - machine_.Now());
+    end_ = end;
+    if (!request_.seconds) {
+      result_.notice = "the song did not come back to an order it had played within " +
+                       std::to_string(static_cast<int>(kLongestSongSeconds / 60)) + " minutes; stopped there";
+    }
+  }
+
+  // The host's turn: the audio, real time, then the listener.
+  void Turn() {
+    if (std::string error = audio_.Drain(*card_, machine_.Now()); !error.empty()) throw StopAtTurn{error};
+    if (pacer_) pacer_->PaceTo(machine_.Now());
+    if (request_.on_turn) request_.on_turn(Position());
+    if (request_.stop_requested && request_.stop_requested()) throw StopAtTurn{};
+  }
+
   static Picoseconds SecondsToPicoseconds(double seconds) {
     return static_cast<Picoseconds>(seconds * static_cast<double>(platform::kPicosecondsPerSecond));
   }
@@ -117,9 +142,10 @@ class Renderer {
     return {};
   }
 
+  // Read from what the player last said and the engine's state: the turn
+  // makes no query of its own, which would move the machine's clock.
   PlayPosition Position() const {
-    PlayPosition position{
-        Seconds(machine_.Now() - start_), CurrentOrder(), CurrentRow(), PlayedChannels(), {}};
+    PlayPosition position{Seconds(machine_.Now() - start_), order_, row_, PlayedChannels(), {}};
     for (int k = 0; k < position.channels; ++k) {
       position.volumes[k] = Channels[k].Frequency == 0 ? 0 : static_cast<uint8_t>(Channels[k].Volume);
     }
@@ -139,16 +165,6 @@ class Renderer {
     return false;
   }
 
-  // Hands the frames rendered up to t to the listener.
-  std::string Drain(Picoseconds t) {
-    card_->RenderUpTo(t);
-    audio_.clear();
-    const size_t frames = card_->TakeOutput(audio_);
-    result_.frames += frames;
-    if (frames == 0 || !request_.on_audio) return {};
-    return request_.on_audio(audio_.data(), frames);
-  }
-
   RenderResult Fail(const std::string& error) {
     if (MusicPlaying) StopMusic();
     result_.error = error;
@@ -159,11 +175,14 @@ class Renderer {
   platform::Machine machine_;
   platform::MachineScope scope_;
   platform::Gf1* card_ = nullptr;
+  host::CardAudio audio_;
+  std::optional<host::RealTimePacer> pacer_;
   Picoseconds start_ = 0;
   Picoseconds end_ = 0;
+  uint8_t order_ = 0;
+  uint8_t row_ = 0;
   std::array<bool, 256> played_{};
   int loops_done_ = 0;
-  std::vector<int16_t> audio_;
   RenderResult result_;
 };
 

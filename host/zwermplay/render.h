@@ -1,8 +1,9 @@
 #pragma once
-// Plays a module on a stand-in PC through the player's interface, as fast as
-// the host can: the song's rows as they start and the card's audio as it is
-// rendered. A listener that plays it live paces it by taking its time with
-// the audio.
+// Plays a module on a stand-in PC through the player's interface: the song's
+// rows as they start, and the card's audio taken at the machine's host turns
+// for the sound files and the sound device. With a sound device the music is
+// held to real time by the device's queue; without, it runs as fast as the
+// host can.
 
 #include <array>
 #include <cstddef>
@@ -10,6 +11,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "host/common/live_audio.h"
+#include "host/common/sound_file.h"
 
 namespace zwermplay {
 
@@ -19,8 +24,8 @@ struct RowStart {
   uint8_t row;
 };
 
-// Where the song is after an audio block: the position counters and the
-// volume (0..63) the engine gives each channel, 0 for one it has frozen.
+// Where the song is at a host turn: the position counters as last read and
+// the volume (0..63) the engine gives each channel, 0 for one it has frozen.
 struct PlayPosition {
   double music_seconds;
   uint8_t order;  // CurrentOrder and CurrentRow
@@ -38,15 +43,15 @@ struct RenderRequest {
   // Called once the card's output rate is known, before any audio; an error stops the render.
   std::function<std::string(uint32_t sample_rate)> on_start;
   std::function<void(const RowStart&)> on_row;
-  // Interleaved stereo frames (left, right, ...); an error stops the render.
-  std::function<std::string(const int16_t* frames, size_t count)> on_audio;
+  // Where the audio goes: files (those open get it; a write error stops the
+  // render) and the live sound device, which then also paces the render.
+  std::vector<host::SoundFileWriter*> files;
+  host::LiveAudio* device = nullptr;
   // About once a second of music.
   std::function<void(double music_seconds, uint8_t order, uint8_t row)> on_progress;
-  // Audio is handed over every this many timer interrupts (milliseconds of music).
-  int interrupts_per_audio_block = 50;
-  // After each audio block; live playback shows it.
-  std::function<void(const PlayPosition&)> on_block;
-  // Asked after each audio block; true stops the music there.
+  // At each host turn, after the audio (about every 12 ms of music); live playback shows it.
+  std::function<void(const PlayPosition&)> on_turn;
+  // Asked at each host turn; true stops the music there.
   std::function<bool()> stop_requested;
 };
 

@@ -23,9 +23,6 @@ namespace {
 
 constexpr int kExitUsage = cli::kExitUsage;  // also for what cannot be read or played
 constexpr int kExitFailed = 1;
-// Live, audio goes to the device in blocks this long; with the device's own
-// queue target that keeps the loudspeaker about 40 ms behind the machine.
-constexpr int kLiveInterruptsPerAudioBlock = 10;
 constexpr std::chrono::milliseconds kStatusInterval{50};
 constexpr int kLevelBarWidth = 6;
 
@@ -84,17 +81,17 @@ class Program {
     request.seconds = options_.seconds;
     request.loops = options_.loops;
     request.on_start = [this](uint32_t rate) { return OpenOutputs(rate); };
-    request.on_audio = [this](const int16_t* frames, size_t count) { return WriteAudio(frames, count); };
+    request.files = {&wav_, &flac_};
     if (options_.timeline) {
       request.on_row = [this](const RowStart& r) {
         std::fprintf(out_, "%.1f\t%u\t%u\n", r.milliseconds, r.order, r.row);
       };
     }
     if (live_) {
-      request.interrupts_per_audio_block = kLiveInterruptsPerAudioBlock;
+      request.device = &device_;
       request.stop_requested = [] { return host::PollStopRequest(); };
       if (isatty(fileno(out_)))
-        request.on_block = [this](const PlayPosition& position) { ShowStatus(position); };
+        request.on_turn = [this](const PlayPosition& position) { ShowStatus(position); };
     }
     show_progress_ = isatty(fileno(err_)) && !options_.bench && !live_;
     if (show_progress_) {
@@ -150,18 +147,6 @@ class Program {
           !e.empty()) {
         return e;
       }
-    }
-    return {};
-  }
-
-  std::string WriteAudio(const int16_t* frames, size_t count) {
-    if (device_.IsOpen()) {
-      device_.Queue(frames, count);
-      device_.WaitWhileAhead();
-    }
-    for (host::SoundFileWriter* writer : {&wav_, &flac_}) {
-      if (!writer->IsOpen()) continue;
-      if (std::string error = writer->Write(frames, count); !error.empty()) return error;
     }
     return {};
   }

@@ -5,13 +5,15 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "demo/main_flow.h"
+#include "host/common/card_audio.h"
 #include "host/common/live_audio.h"
 #include "host/common/live_input.h"
+#include "host/common/real_time_pacer.h"
 #include "host/common/sound_file.h"
 #include "host/zwermvonk/event_log.h"
 #include "host/zwermvonk/live_geometry.h"
@@ -28,7 +30,7 @@ namespace {
 
 using platform::Picoseconds;
 
-// Thrown from the frame sink when the user stops the demo: it unwinds the
+// Thrown from the host's turn when the user stops the demo: it unwinds the
 // program out of whatever it was doing, back to the session.
 struct StopRequested {};
 
@@ -55,7 +57,10 @@ void WriteConsole(platform::ConsoleStream stream, std::string_view utf8, bool cl
 
 class Session {
  public:
-  explicit Session(const DemoOptions& options) : options_(options), machine_(Profile(options)) {}
+  explicit Session(const DemoOptions& options)
+      : options_(options), machine_(Profile(options)), pacer_(audio_out_) {
+    card_audio_.SetDevice(&audio_out_);
+  }
 
   int Run() {
     if (std::string error = OpenOutputs(); !error.empty()) {
@@ -71,10 +76,10 @@ class Session {
           static_cast<Picoseconds>(*options_.max_seconds * platform::kPicosecondsPerSecond));
     }
     if (!options_.headless) OpenLive();
-    // Pixels are composed only to be shown or recorded; pacing needs the retrace alone.
-    machine_.Video().SetFrameSink([this](const platform::Frame& frame) { OnFrame(frame); },
-                                  window_.IsOpen() || !options_.frames_directory.empty());
-    host_start_ = std::chrono::steady_clock::now();
+    // Frames are composed only to be shown or recorded.
+    machine_.Video().SetComposing(window_.IsOpen() || !options_.frames_directory.empty());
+    machine_.SetHostTurn([this](uint32_t) { Turn(); });
+    pacer_.Start(machine_.Now());
 
     int code = 0;
     bool stopped = false;
@@ -91,7 +96,8 @@ class Session {
       SilenceCard();
       stopped = true;
     }
-    DrainAudio();
+    machine_.SetHostTurn(nullptr);
+    TakeOutputs();
     window_.Close();
     // A run that ends by itself lets its last sound be heard; a stop cuts it off.
     if (stopped) {
@@ -133,9 +139,11 @@ class Session {
   }
 
   // After a stop, still on the machine: the player lets go of the timer and
-  // the card is reset, so nothing is left sounding. Nothing may interrupt that.
+  // the card is reset, so nothing is left sounding. The host takes no more
+  // turns, so nothing interrupts that.
   void SilenceCard() {
-    machine_.Video().SetFrameSink(nullptr);
+    machine_.SetHostTurn(nullptr);
+    machine_.Video().SetComposing(false);
     machine_.SetTimeLimit(platform::kNever);
     StopMusic();
     ResetGus();
@@ -154,6 +162,7 @@ class Session {
       if (std::string error = wav_.Open(options_.wav_file, SoundFileFormat::kWav, rate, 2); !error.empty()) {
         return error;
       }
+      card_audio_.AddFile(&wav_);
     }
     if (!options_.events_file.empty()) {
       if (std::string error = events_.Open(options_.events_file); !error.empty()) return error;
@@ -165,32 +174,49 @@ class Session {
 
   std::string CloseOutputs() {
     std::string error = frame_error_;
-    if (error.empty()) error = audio_error_;
+    if (error.empty()) error = card_audio_.Error();
     if (std::string wav_error = wav_.Close(); error.empty()) error = wav_error;
     if (std::string events_error = events_.Close(); error.empty()) error = events_error;
     return error;
   }
 
-  void OnFrame(const platform::Frame& frame) {
-    if (frame.graphics && !options_.frames_directory.empty() && frame_error_.empty()) {
-      char name[32];
-      std::snprintf(name, sizeof name, "frame_%06llu.png", static_cast<unsigned long long>(frames_written_));
-      frame_error_ = WriteRgbPng(options_.frames_directory + "/" + name, frame.rgb.data(),
-                                 platform::kScreenWidth, platform::kScreenHeight);
-      ++frames_written_;
-    }
-    DrainAudio();
-    if (!options_.fast) PaceToRealTime(frame.time);
+  // The host's turn: the outputs, then real time, then the window and the user.
+  void Turn() {
+    TakeOutputs();
+    if (!options_.fast) pacer_.PaceTo(machine_.Now());
     if ((window_.IsOpen() || audio_out_.IsOpen()) && LiveTurnDue()) {
       // Shown once paced, so the picture appears when its moment has come.
-      if (window_.IsOpen()) window_.Show(frame);
+      if (window_.IsOpen() && newest_unshown_) window_.Show(*newest_);
+      newest_unshown_ = false;
       if (PollStopRequest()) throw StopRequested{};
     }
   }
 
-  // Showing the frame and looking for the user: every frame in real time;
-  // running fast, no more often than the monitor would have shown frames in
-  // the same host time, as presenting costs far more than the run.
+  // The frames completed since the last turn (each graphics frame to --frames;
+  // the newest kept for the window) and the card's output.
+  void TakeOutputs() {
+    platform::Vga& vga = machine_.Video();
+    while (std::unique_ptr<platform::Frame> frame = vga.TakeFrame()) {
+      WriteFrame(*frame);
+      vga.GiveBack(std::move(newest_));
+      newest_ = std::move(frame);
+      newest_unshown_ = true;
+    }
+    if (platform::Gf1* card = machine_.Card()) card_audio_.Drain(*card, machine_.Now());
+  }
+
+  void WriteFrame(const platform::Frame& frame) {
+    if (!frame.graphics || options_.frames_directory.empty() || !frame_error_.empty()) return;
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%06llu.png", static_cast<unsigned long long>(frames_written_));
+    frame_error_ = WriteRgbPng(options_.frames_directory + "/" + name, frame.rgb.data(),
+                               platform::kScreenWidth, platform::kScreenHeight);
+    ++frames_written_;
+  }
+
+  // Showing the newest frame and looking for the user: at every turn in real
+  // time; running fast, no more often than the monitor would have shown
+  // frames in the same host time, as presenting costs far more than the run.
   bool LiveTurnDue() {
     if (!options_.fast) return true;
     const auto now = std::chrono::steady_clock::now();
@@ -199,37 +225,16 @@ class Session {
     return true;
   }
 
-  // Takes the card's output up to now, for the WAV file and the sound device.
-  void DrainAudio() {
-    platform::Gf1* card = machine_.Card();
-    if (card == nullptr) return;
-    card->RenderUpTo(machine_.Now());
-    audio_.clear();
-    const size_t frames = card->TakeOutput(audio_);
-    if (wav_.IsOpen() && frames > 0 && audio_error_.empty()) audio_error_ = wav_.Write(audio_.data(), frames);
-    audio_out_.Queue(audio_.data(), frames);
-  }
-
-  // Lets the machine run while its clock is behind the sound device's (or,
-  // without one, the host's), and sleeps when it is ahead.
-  void PaceToRealTime(Picoseconds virtual_time) {
-    if (audio_out_.IsOpen()) {
-      audio_out_.WaitWhileAhead();
-      return;
-    }
-    const auto due = host_start_ + std::chrono::nanoseconds(virtual_time / 1000);
-    std::this_thread::sleep_until(due);
-  }
-
   DemoOptions options_;
   platform::Machine machine_;
   EventLog events_;
   SoundFileWriter wav_;
   LiveWindow window_;
   LiveAudio audio_out_;
-  std::vector<int16_t> audio_;
-  std::string audio_error_;
-  std::chrono::steady_clock::time_point host_start_;
+  CardAudio card_audio_;
+  RealTimePacer pacer_;
+  std::unique_ptr<platform::Frame> newest_;
+  bool newest_unshown_ = false;
   std::chrono::steady_clock::time_point last_live_turn_;
   uint64_t frames_written_ = 0;
   std::string frame_error_;

@@ -20,14 +20,12 @@ void WholeDemo(benchmark::State& state) {
     machine.Os().SetCurrentDirectory(ZV_BIN_DIR);
     machine.SetTimeLimit(400 * platform::kPicosecondsPerSecond);
     std::vector<int16_t> audio;
-    // The card renders at every retrace, as it would for a listener.
-    machine.Video().SetFrameSink(
-        [&](const platform::Frame&) {
-          machine.Card()->RenderUpTo(machine.Now());
-          audio.clear();
-          machine.Card()->TakeOutput(audio);
-        },
-        false);
+    // The card's output is taken at every host turn, as it would be for a listener.
+    machine.SetHostTurn([&](uint32_t) {
+      machine.Card()->RenderUpTo(machine.Now());
+      audio.clear();
+      machine.Card()->TakeOutput(audio);
+    });
     int code = 0;
     try {
       code = RunZwermvonk();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,20 +64,23 @@ DemoRun RunInProcess() {
   machine.Os().SetCurrentDirectory(kBinDir);
   machine.SetTimeLimit(kTimeLimit);
   std::vector<int16_t> audio;
-  auto drain = [&] {
+  // What a host does at its turn: takes the frames and the audio.
+  auto take_outputs = [&] {
+    while (std::unique_ptr<platform::Frame> frame = machine.Video().TakeFrame()) {
+      if (frame->graphics) {
+        ++run.frames;
+        run.frame_hash = Fnv1a(run.frame_hash, frame->rgb.data(), frame->rgb.size());
+      }
+      machine.Video().GiveBack(std::move(frame));
+    }
     platform::Gf1* card = machine.Card();
     card->RenderUpTo(machine.Now());
     audio.clear();
     run.audio_frames += card->TakeOutput(audio);
     run.audio_hash = Fnv1a(run.audio_hash, audio.data(), audio.size() * sizeof(int16_t));
   };
-  machine.Video().SetFrameSink([&](const platform::Frame& frame) {
-    if (frame.graphics) {
-      ++run.frames;
-      run.frame_hash = Fnv1a(run.frame_hash, frame.rgb.data(), frame.rgb.size());
-    }
-    drain();
-  });
+  machine.Video().SetComposing(true);
+  machine.SetHostTurn([&](uint32_t) { take_outputs(); });
   machine.SetEventSink([&](platform::Picoseconds time, std::string_view fields) {
     run.events.push_back(std::to_string(time) + "\t" + std::string(fields));
   });
@@ -85,7 +89,7 @@ DemoRun RunInProcess() {
   } catch (const platform::ProgramExit& exit) {
     run.exit_code = exit.code;
   }
-  drain();
+  take_outputs();
   run.console = machine.Terminal().Transcript();
   return run;
 }

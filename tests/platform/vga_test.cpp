@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "gfx/screen.h"
@@ -16,6 +17,15 @@ namespace {
 class VgaTest : public ::testing::Test {
  protected:
   VgaTest() : scope_(machine_) {}
+  // The frames completed so far, as a host takes them at its turn.
+  std::vector<Frame> TakeFrames() {
+    std::vector<Frame> frames;
+    while (std::unique_ptr<Frame> frame = machine_.Video().TakeFrame()) {
+      frames.push_back(*frame);
+      machine_.Video().GiveBack(std::move(frame));
+    }
+    return frames;
+  }
   Machine machine_;
   MachineScope scope_;
 };
@@ -135,17 +145,17 @@ TEST_F(VgaTest, ModeSetClearsTheWindowAndLoadsTheDefaultColours) {
 TEST_F(VgaTest, ADacChangeHalfwayDownAFrameShowsFromThatRowOn) {
   SetVideoMode(0x13);
   pc::VideoFill(0, 1, 64000);
-  std::vector<Frame> frames;
-  machine_.Video().SetFrameSink([&](const Frame& f) { frames.push_back(f); });
+  machine_.Video().SetComposing(true);
   // Wait for the start of a frame, then to the middle of row 100.
   machine_.Wait(Vga::LineStart(kLinesPerFrame * 2) - machine_.Now());
   machine_.Wait(Vga::LineStart(kLinesPerFrame * 2 + 201) - machine_.Now());
-  frames.clear();
+  TakeFrames();
   pc::PortWrite8(Vga::kDacWriteIndexPort, 1);
   pc::PortWrite8(Vga::kDacDataPort, 63);
   pc::PortWrite8(Vga::kDacDataPort, 0);
   pc::PortWrite8(Vga::kDacDataPort, 0);
   machine_.Wait(Vga::LineStart(kLinesPerFrame * 3) - machine_.Now());
+  const std::vector<Frame> frames = TakeFrames();
   ASSERT_EQ(frames.size(), 1u);
   const Frame& frame = frames[0];
   EXPECT_TRUE(frame.graphics);
@@ -165,13 +175,14 @@ TEST_F(VgaTest, TextModeClearsTheConsoleAndGivesBlankFrames) {
   pc::VideoFill(0, 15, 64000);
   bool cleared = false;
   machine_.Terminal().SetSink([&](ConsoleStream, std::string_view, bool clear) { cleared |= clear; });
-  std::vector<bool> graphics;
-  machine_.Video().SetFrameSink([&](const Frame& f) { graphics.push_back(f.graphics && f.rgb[0] != 0); });
+  machine_.Video().SetComposing(true);
   SetVideoMode(0x03);
   machine_.Wait(30 * kPicosecondsPerMillisecond);
   EXPECT_TRUE(cleared);
-  ASSERT_GE(graphics.size(), 2u);
-  EXPECT_FALSE(graphics.back());
+  const std::vector<Frame> frames = TakeFrames();
+  ASSERT_GE(frames.size(), 2u);
+  EXPECT_FALSE(frames.back().graphics);
+  EXPECT_EQ(frames.back().rgb[0], 0);
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+#include "host/common/card_audio.h"
+
+namespace host {
+
+std::string CardAudio::Drain(platform::Gf1& card, platform::Picoseconds t) {
+  card.RenderUpTo(t);
+  frames_.clear();
+  const size_t count = card.TakeOutput(frames_);
+  frames_taken_ += count;
+  if (count == 0) return error_;
+  for (SoundFileWriter* file : files_) {
+    if (!error_.empty()) break;
+    if (file->IsOpen()) error_ = file->Write(frames_.data(), count);
+  }
+  if (device_ != nullptr) device_->Queue(frames_.data(), count);
+  return error_;
+}
+
+}  // namespace host
