@@ -1,14 +1,18 @@
 // The whole demo on the shipped data, headless and as fast as possible.
 #include <gtest/gtest.h>
+#include <sndfile.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "demo/main_flow.h"
@@ -53,16 +57,25 @@ struct DemoRun {
   uint64_t frame_hash = 0xcbf29ce484222325ull;
   uint64_t audio_frames = 0;
   uint64_t audio_hash = 0xcbf29ce484222325ull;
+  uint64_t audio_frames_in_turns = 0;  // taken at host turns, before the end's last drain
+  bool time_limit_reached = false;
+};
+
+struct RunSettings {
+  platform::Picoseconds time_limit = kTimeLimit;
+  bool compose_frames = true;
+  // Called at the end of each host turn: a host that holds on to its turn (a pause).
+  std::function<void(platform::Machine&)> hold;
 };
 
 // One run on a fresh machine inside this process, hashing every frame and all audio.
-DemoRun RunInProcess() {
+DemoRun RunInProcess(const RunSettings& settings = {}) {
   DemoRun run;
   ResetSystemState();
   platform::Machine machine;
   platform::MachineScope scope(machine);
   machine.Os().SetCurrentDirectory(kBinDir);
-  machine.SetTimeLimit(kTimeLimit);
+  machine.SetTimeLimit(settings.time_limit);
   std::vector<int16_t> audio;
   // What a host does at its turn: takes the frames and the audio.
   auto take_outputs = [&] {
@@ -79,8 +92,12 @@ DemoRun RunInProcess() {
     run.audio_frames += card->TakeOutput(audio);
     run.audio_hash = Fnv1a(run.audio_hash, audio.data(), audio.size() * sizeof(int16_t));
   };
-  machine.Video().SetComposing(true);
-  machine.SetHostTurn([&](uint32_t) { take_outputs(); });
+  machine.Video().SetComposing(settings.compose_frames);
+  machine.SetHostTurn([&](uint32_t) {
+    take_outputs();
+    run.audio_frames_in_turns = run.audio_frames;
+    if (settings.hold) settings.hold(machine);
+  });
   machine.SetEventSink([&](platform::Picoseconds time, std::string_view fields) {
     run.events.push_back(std::to_string(time) + "\t" + std::string(fields));
   });
@@ -88,6 +105,8 @@ DemoRun RunInProcess() {
     run.exit_code = RunZwermvonk();
   } catch (const platform::ProgramExit& exit) {
     run.exit_code = exit.code;
+  } catch (const platform::TimeLimitReached&) {
+    run.time_limit_reached = true;
   }
   take_outputs();
   run.console = machine.Terminal().Transcript();
@@ -126,16 +145,49 @@ TEST(EndToEnd, TwoRunsGiveTheSameFramesAudioAndEvents) {
   EXPECT_EQ(first.events, second.events);
 }
 
+TEST(EndToEnd, WithoutFramesTheTurnsStillCarryAllTheAudioToTheEndInTextMode) {
+  const DemoRun run = RunInProcess({.compose_frames = false});
+  ASSERT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.frames, 0u);
+  EXPECT_GT(run.audio_frames, 146u * 44100u);
+  // Nothing paced the audio but its own blocks, up to the credits in text mode.
+  EXPECT_LT(run.audio_frames - run.audio_frames_in_turns, platform::Gf1::kOutputBlockFrames);
+}
+
+TEST(EndToEnd, HoldingTheTurnStopsTheClockAndChangesNoFrameAudioOrEvent) {
+  // Into the opening, with the music playing.
+  constexpr platform::Picoseconds kLimit = 8 * platform::kPicosecondsPerSecond;
+  const DemoRun plain = RunInProcess({.time_limit = kLimit});
+  int turns = 0;
+  int holds = 0;
+  const DemoRun paused = RunInProcess({.time_limit = kLimit, .hold = [&](platform::Machine& machine) {
+                                         if (++turns % 64 != 0) return;
+                                         const platform::Picoseconds before = machine.Now();
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                         if (machine.Now() == before) ++holds;
+                                       }});
+  ASSERT_TRUE(plain.time_limit_reached);
+  ASSERT_TRUE(paused.time_limit_reached);
+  EXPECT_GT(turns, 600);  // about 156 a second of virtual time
+  EXPECT_EQ(holds, turns / 64) << "the clock moved during a hold";
+  EXPECT_GT(plain.frames, 100u);
+  EXPECT_EQ(paused.frames, plain.frames);
+  EXPECT_EQ(paused.frame_hash, plain.frame_hash);
+  EXPECT_EQ(paused.audio_frames, plain.audio_frames);
+  EXPECT_EQ(paused.audio_hash, plain.audio_hash);
+  EXPECT_EQ(paused.events, plain.events);
+}
+
 // The program itself, as a user starts it.
 struct Process {
   int exit_code;
   std::string out;
 };
 
-Process RunZwermvonkProgram(const std::string& events_file) {
+Process RunZwermvonkProgram(const std::string& events_file, const std::string& wav_file) {
   const std::string command = "cd '" + std::string(kBinDir) +
                               "' && ./zwermvonk --headless --fast --max-seconds 400 --events '" +
-                              events_file + "'";
+                              events_file + "' --wav '" + wav_file + "'";
   Process result{-1, {}};
   std::FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return result;
@@ -147,10 +199,21 @@ Process RunZwermvonkProgram(const std::string& events_file) {
   return result;
 }
 
+// Frames in a sound file, -1 when it cannot be read.
+int64_t SoundFrames(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) return -1;
+  sf_close(file);
+  return info.frames;
+}
+
 TEST(EndToEnd, TheProgramPlaysFromTheLogToTheCreditsMeetingEveryCue) {
-  const std::string events_file =
-      (std::filesystem::temp_directory_path() / ("zv_e2e_events_" + std::to_string(::getpid()))).string();
-  const Process run = RunZwermvonkProgram(events_file);
+  const std::string stem =
+      (std::filesystem::temp_directory_path() / ("zv_e2e_" + std::to_string(::getpid()))).string();
+  const std::string events_file = stem + ".events";
+  const std::string wav_file = stem + ".wav";
+  const Process run = RunZwermvonkProgram(events_file, wav_file);
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.out, ExpectedConsole());
 
@@ -158,6 +221,15 @@ TEST(EndToEnd, TheProgramPlaysFromTheLogToTheCreditsMeetingEveryCue) {
   std::ifstream in(events_file);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   std::filesystem::remove(events_file);
+  const int64_t wav_frames = SoundFrames(wav_file);
+  std::filesystem::remove(wav_file);
+
+  // The sound reaches the end in text mode (the last event, then the credits),
+  // though a headless run composes no frames.
+  ASSERT_FALSE(lines.empty());
+  const double last_event_ms = std::stod(lines.back().substr(0, lines.back().find('\t')));
+  EXPECT_GE(static_cast<double>(wav_frames) / 44.1, last_event_ms);
+  EXPECT_LT(static_cast<double>(wav_frames) / 44.1, last_event_ms + 100);
 
   // Modes and scenes in their order.
   std::vector<std::string> outline;
