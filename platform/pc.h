@@ -2,7 +2,9 @@
 // What the system's code sees of the PC it runs on: ports, the video window,
 // the video BIOS, the interrupt flag and vector table, and the DOS services.
 // Each call is a touch of the current machine and costs virtual time as the
-// machine profile says; work in main memory costs nothing.
+// machine profile says; work in main memory costs nothing. A touch of the main
+// flow ends with the host's turn when one is due (it may not return: a stop
+// unwinds from there); a touch from an interrupt handler never does.
 
 #include <cstdint>
 #include <string_view>

@@ -192,9 +192,11 @@ class Session {
     }
   }
 
-  // The frames completed since the last turn (each graphics frame to --frames;
-  // the newest kept for the window) and the card's output.
+  // The card's output, then the frames completed since the last turn (each
+  // graphics frame to --frames; the newest kept for the window). Sound first:
+  // the device must not run dry while the frames are written.
   void TakeOutputs() {
+    if (platform::Gf1* card = machine_.Card()) card_audio_.Drain(*card, machine_.Now());
     platform::Vga& vga = machine_.Video();
     while (std::unique_ptr<platform::Frame> frame = vga.TakeFrame()) {
       WriteFrame(*frame);
@@ -202,7 +204,6 @@ class Session {
       newest_ = std::move(frame);
       newest_unshown_ = true;
     }
-    if (platform::Gf1* card = machine_.Card()) card_audio_.Drain(*card, machine_.Now());
   }
 
   void WriteFrame(const platform::Frame& frame) {
