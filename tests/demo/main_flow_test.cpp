@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/machine.h"
@@ -20,6 +23,19 @@ std::vector<uint8_t> SilentModule() {
   bytes[1081] = '.';
   bytes[1082] = 'K';
   bytes[1083] = '.';
+  return bytes;
+}
+
+// A library of ten 8 x 8 pictures, the fewest the scenes need.
+std::vector<uint8_t> SmallLibrary() {
+  std::vector<uint8_t> bytes;
+  for (int n = 0; n < 10; ++n) {
+    std::vector<uint8_t> record(778 + 64, 1);
+    std::fill(record.begin(), record.begin() + 778, 0);
+    record[4] = 8;  // width, then height, little-endian
+    record[6] = 8;
+    bytes.insert(bytes.end(), record.begin(), record.end());
+  }
   return bytes;
 }
 
@@ -75,6 +91,22 @@ TEST_F(MainFlowTest, MissingModuleEndsWithCode1BeforeTheGraphics) {
   EXPECT_EQ(machine_.Terminal().ErrorTranscript(),
             "kobaltje.mod: the music could not be loaded (load result 1)\n");
   EXPECT_EQ(machine_.Video().Mode(), 0x03);
+}
+
+TEST_F(MainFlowTest, TheBlackGraphicsScreenHolds200MsBeforeTheOpening) {
+  WriteFile("kobaltje.mod", SilentModule());
+  WriteFile("kobaltje.gfx", SmallLibrary());
+  struct OpeningReached {};
+  std::vector<std::pair<platform::Picoseconds, std::string>> events;
+  machine_.SetEventSink([&](platform::Picoseconds time, std::string_view fields) {
+    events.emplace_back(time, fields);
+    if (fields.rfind("scene", 0) == 0) throw OpeningReached{};
+  });
+  EXPECT_THROW(RunZwermvonk(), OpeningReached);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].second, "mode\t0x13");
+  EXPECT_EQ(events[1].second, "scene\topening\tstart");
+  EXPECT_EQ(events[1].first - events[0].first, 200 * platform::kPicosecondsPerMillisecond);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "demo/scenes/picture_show.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "demo/scenes.h"
 #include "gfx/picture.h"
@@ -12,8 +13,6 @@
 
 namespace scene_test {
 namespace {
-using platform::PortAccess;
-using platform::PortDirection;
 
 uint8_t Bands(int x, int y) { return static_cast<uint8_t>((x + 5 * y) % 256); }
 uint8_t Cover(int x, int y) { return static_cast<uint8_t>(1 + (x + y) % 255); }
@@ -28,20 +27,8 @@ class PictureShowTest : public SceneTest {
     MakePicture(5, 200, 100, Cover, [](int k) { return static_cast<uint8_t>(k / 3 % 64); });
     MakePicture(6, 100, 50, Cover);
   }
-  std::vector<PortAccess> DacWrites() const {
-    std::vector<PortAccess> writes;
-    for (const PortAccess& a : trace_) {
-      if (a.direction == PortDirection::kWrite && (a.port == 0x3C8 || a.port == 0x3C9)) writes.push_back(a);
-    }
-    return writes;
-  }
-  void Trace() {
-    trace_.clear();
-    machine_->Bus().SetTrace(&trace_);
-  }
   // The song position as the engine holds it, read without the price of a query.
   static int Order() { return GetOrderCounter() - 1; }
-  std::vector<PortAccess> trace_;
 };
 
 TEST_F(PictureShowTest, FadeStepBlendsEveryFourthCallDownToWeightTwo) {
@@ -50,7 +37,7 @@ TEST_F(PictureShowTest, FadeStepBlendsEveryFourthCallDownToWeightTwo) {
   Palette a{};
   a.fill(10);
   Palette out{};
-  Trace();
+  WatchPorts();
   struct Expected {
     uint8_t countdown_after, weight_after;
     bool blends;
@@ -60,12 +47,13 @@ TEST_F(PictureShowTest, FadeStepBlendsEveryFourthCallDownToWeightTwo) {
       {2, 126, false}, {1, 126, false}, {0, 126, false}, {3, 125, true},
   };
   for (const Expected& e : steps) {
-    trace_.clear();
+    const size_t writes_before = ports_->EntryWrites().size();
     const uint8_t weight = PictureShow.FadeWeight;
     FadeStep(a, out, 2, 4);
+    DrainPorts();
     EXPECT_EQ(PictureShow.FadeCountdown, e.countdown_after);
     EXPECT_EQ(PictureShow.FadeWeight, e.weight_after);
-    EXPECT_EQ(DacWrites().size(), e.blends ? 12u : 0u);
+    EXPECT_EQ(ports_->EntryWrites().size() - writes_before, e.blends ? 3u : 0u);
     if (e.blends) {
       EXPECT_EQ(out[0], (10 * (127 - weight) + 63 * weight) >> 7);
       EXPECT_EQ(Dac()[2 * 3], out[6]);
@@ -128,6 +116,124 @@ TEST_F(PictureShowTest, WholeSceneCyclesWithoutAJumpRecoloursTheBandsAndEndsBlac
                                       "wait\t8\t63\t9\t63", "wait\t9\t63\t9\t63", "wait\t11\t63\t11\t63"}));
   EXPECT_EQ(EventsStartingWith("scene"),
             (std::vector<std::string>{"scene\tpicture-show\tstart", "scene\tpicture-show\tend"}));
+}
+
+// The fade's state after `calls` calls of FadeStep from countdown and weight,
+// and the weight of the last blend (0 when none), by the rule: a call with a
+// countdown above 0 only counts it down; else, while the weight is above 1, it
+// blends at the weight, lowers it by 1 and restarts the countdown at 3.
+struct FadeModel {
+  int countdown, weight, last_blend_weight = 0;
+  void Run(size_t calls) {
+    for (size_t i = 0; i < calls; ++i) {
+      if (countdown != 0) {
+        --countdown;
+      } else if (weight > 1) {
+        last_blend_weight = weight--;
+        countdown = 3;
+      }
+    }
+  }
+};
+
+TEST_F(PictureShowTest, RunningLightFadesAndDacStatesFollowTheSteps) {
+  const Palette p5 = Pictures[5].Palette;
+  auto entry = [](const Palette& p, int n) { return Rgb{p[n * 3], p[n * 3 + 1], p[n * 3 + 2]}; };
+  // (a × (127 − w) + b × w) >> 7 for each component, b all one value.
+  auto blend = [](const Rgb& a, int b, int w) {
+    Rgb out{};
+    for (int k = 0; k < 3; ++k) out[k] = static_cast<uint8_t>((a[k] * (127 - w) + b * w) >> 7);
+    return out;
+  };
+  WatchPorts();
+  StartMusic();
+  WatchInterrupts(nullptr);
+  PictureShowScene();
+
+  const EventMoment start = MomentOf("scene\tpicture-show\tstart");
+  const EventMoment after_step2 = MomentOf("wait\t6\t63\t");
+  const EventMoment after_step4 = MomentOf("wait\t7\t31\t");
+  const EventMoment after_step6 = MomentOf("wait\t7\t63\t");
+  const EventMoment after_step8 = MomentOf("wait\t8\t63\t");
+  const EventMoment after_step9 = MomentOf("wait\t9\t63\t");
+  const std::vector<DacLoad> loads = ports_->Loads();
+  auto between = [&](const EventMoment& from, const EventMoment& to) {
+    std::vector<DacLoad> in;
+    for (const DacLoad& load : loads) {
+      if (load.time > from.time && load.time < to.time) in.push_back(load);
+    }
+    return in;
+  };
+  auto cycles = [](const std::vector<DacLoad>& in) {
+    return static_cast<size_t>(
+        std::count_if(in.begin(), in.end(), [](const DacLoad& l) { return l.Covers(16, 143); }));
+  };
+
+  // After step 3 (the DAC as step 4 leaves it): entries 192..255 hold P5's
+  // colours blended at weight 0, 144..191 are still white.
+  for (int n = 144; n < 256; ++n) {
+    const Rgb expected = n < 192 ? Rgb{63, 63, 63} : blend(entry(p5, n), 63, 0);
+    ASSERT_EQ(entry(after_step4.dac, n), expected) << "entry " << n;
+  }
+
+  // Step 5: two turns of the running light, 32 rotations of entries 192..223
+  // each with k from 31 down to 0, each after five cycle steps.
+  std::vector<DacLoad> step5 = between(after_step4, after_step6);
+  std::vector<DacLoad> light;
+  std::copy_if(step5.begin(), step5.end(), std::back_inserter(light),
+               [](const DacLoad& l) { return l.Covers(192, 223); });
+  ASSERT_EQ(light.size(), 64u);
+  for (size_t j = 0; j < light.size(); ++j) {
+    const int k = 31 - static_cast<int>(j % 32);
+    for (int e = 192; e <= 223; ++e)
+      ASSERT_EQ(light[j].Colour(e), entry(p5, 192 + (k + e) % 32)) << "rotation " << j << " entry " << e;
+    EXPECT_EQ(light[j].blank_waits - (j == 0 ? after_step4.blank_waits : light[j - 1].blank_waits), 5u * 128u)
+        << "rotation " << j;
+  }
+
+  // Step 7: entry 241 turns black before any pause, then fades in over 128
+  // cycle steps, weight 127 down to 0, ending at P5's colour blended at 0.
+  const std::vector<DacLoad> step7 = between(after_step6, after_step8);
+  ASSERT_FALSE(step7.empty());
+  EXPECT_TRUE(step7[0].Covers(241, 241));
+  EXPECT_EQ(step7[0].Colour(241), (Rgb{0, 0, 0}));
+  EXPECT_EQ(step7[0].blank_waits, after_step6.blank_waits);
+  std::vector<DacLoad> fade241;
+  std::copy_if(step7.begin() + 1, step7.end(), std::back_inserter(fade241),
+               [](const DacLoad& l) { return l.Covers(241, 241); });
+  ASSERT_EQ(fade241.size(), 128u);
+  for (int i = 0; i < 128; ++i) {
+    ASSERT_EQ(fade241[i].Colour(241), blend(entry(p5, 241), 0, 127 - i)) << "fade step " << i;
+    ASSERT_EQ(fade241[i].blank_waits - (i == 0 ? step7[0].blank_waits : fade241[i - 1].blank_waits), 128u);
+  }
+  EXPECT_EQ(entry(after_step8.dac, 241), blend(entry(p5, 241), 0, 0));
+
+  // Step 9 goes on with the countdown that step 2 left: its first blend of
+  // entries 1..15 comes after as many cycle steps as that countdown says.
+  FadeModel step2{3, 127};
+  step2.Run(cycles(between(start, after_step2)));
+  const std::vector<DacLoad> step9 = between(after_step8, after_step9);
+  const auto first_blend =
+      std::find_if(step9.begin(), step9.end(), [](const DacLoad& l) { return l.Covers(1, 15); });
+  ASSERT_NE(first_blend, step9.end());
+  EXPECT_EQ(cycles(std::vector<DacLoad>(step9.begin(), first_blend)), static_cast<size_t>(step2.countdown));
+  EXPECT_EQ(first_blend->Colour(1), blend(entry(p5, 1), 63, 127));
+
+  // After step 9: entry 0 as step 2's last blend left it, 1..15 and the
+  // cycled 16..143 from step 9's last blend, rotated by the phase of the
+  // last cycle step (the phase counts every cycle step of the scene, mod 128).
+  FadeModel fade9{step2.countdown, 127};
+  fade9.Run(cycles(step9));
+  ASSERT_GT(fade9.last_blend_weight, 0);
+  EXPECT_EQ(entry(after_step9.dac, 0), blend(entry(p5, 0), 63, step2.last_blend_weight));
+  for (int n = 1; n < 16; ++n)
+    ASSERT_EQ(entry(after_step9.dac, n), blend(entry(p5, n), 63, fade9.last_blend_weight)) << "entry " << n;
+  const size_t phase = (cycles(between(start, after_step9)) - 1) % 128;
+  for (int n = 16; n <= 143; ++n) {
+    const int source = 16 + static_cast<int>((phase + n) % 128);
+    ASSERT_EQ(entry(after_step9.dac, n), blend(entry(p5, source), 63, fade9.last_blend_weight))
+        << "entry " << n;
+  }
 }
 
 TEST_F(PictureShowTest, WipeClearsEvenRowsDownAndOddRowsUpEachOnce) {

@@ -33,15 +33,22 @@ pattern 1
 00 --- .. D00
 )";
 
-std::function<void()> g_on_interrupt;
-
 namespace {
 platform::InterruptHandler g_player_handler = nullptr;
+std::function<void()> g_on_interrupt;
 
 void WatchingHandler() {
   if (g_player_handler != nullptr) g_player_handler();
   if (g_on_interrupt) g_on_interrupt();
 }
+
+// The song position as CurrentOrder and CurrentRow give it, without the
+// price of a query (the watch must not move time on).
+uint8_t OrderNow() {
+  const uint8_t counter = GetOrderCounter();
+  return counter == 0 ? 0 : static_cast<uint8_t>(counter - 1);
+}
+uint8_t RowNow() { return static_cast<uint8_t>(GetRowCounter() - 1); }
 }  // namespace
 
 std::string WriteTempFile(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -69,8 +76,12 @@ SceneTest::SceneTest(const platform::MachineProfile& profile)
   g_on_interrupt = nullptr;
   g_player_handler = nullptr;
   machine_->SetTimeLimit(120 * platform::kPicosecondsPerSecond);
-  machine_->SetEventSink(
-      [this](platform::Picoseconds, std::string_view fields) { events_.emplace_back(fields); });
+  machine_->SetEventSink([this](platform::Picoseconds time, std::string_view fields) {
+    if (ports_) DrainPorts();
+    events_.emplace_back(fields);
+    event_moments_.push_back(
+        {time, Dac(), ports_ ? ports_->BlankWaits() : 0, ports_ ? ports_->EntryWrites().size() : 0});
+  });
   SetGusPort(0x220);
   ResetGus();
   machine_->Video().SetMode(0x13);
@@ -78,6 +89,8 @@ SceneTest::SceneTest(const platform::MachineProfile& profile)
 
 SceneTest::~SceneTest() {
   g_on_interrupt = nullptr;
+  machine_->SetHostTurn(nullptr);
+  ports_.reset();
   machine_->Bus().SetTrace(nullptr);
   UnloadModule();
   ResetEngine();
@@ -114,10 +127,28 @@ void SceneTest::MakePicture(uint8_t slot, uint16_t width, uint16_t height,
 }
 
 void SceneTest::WatchInterrupts(std::function<void()> hook) {
-  g_player_handler = pc::GetInterruptVector(platform::kTimerVector);
-  g_on_interrupt = std::move(hook);
-  pc::SetInterruptVector(platform::kTimerVector, &WatchingHandler);
+  g_on_interrupt = [this, hook = std::move(hook)] {
+    if (ports_) DrainPorts();
+    if (hook) hook();
+  };
+  auto install = [] {
+    g_player_handler = pc::GetInterruptVector(platform::kTimerVector);
+    pc::SetInterruptVector(platform::kTimerVector, &WatchingHandler);
+  };
+  if (MusicPlaying) {
+    install();
+    return;
+  }
+  // The card's output makes a host turn due every 512 sample frames (12 ms),
+  // outside every handler: from the first after the scene has started the music.
+  machine_->SetHostTurn([install](uint32_t) {
+    if (MusicPlaying && pc::GetInterruptVector(platform::kTimerVector) != &WatchingHandler) install();
+  });
 }
+
+void SceneTest::WatchPorts() { ports_ = std::make_unique<PortWatch>(machine_->Bus()); }
+
+void SceneTest::DrainPorts() { ports_->Drain(OrderNow(), RowNow()); }
 
 void SceneTest::PlayUntil(uint8_t order, uint8_t row) {
   for (;;) {
@@ -126,6 +157,14 @@ void SceneTest::PlayUntil(uint8_t order, uint8_t row) {
     if (o > order || (o == order && r >= row && r != 255)) return;
     machine_->Wait(platform::kPicosecondsPerMillisecond);
   }
+}
+
+SceneTest::EventMoment SceneTest::MomentOf(const std::string& prefix) const {
+  for (size_t i = 0; i < events_.size(); ++i) {
+    if (events_[i].rfind(prefix, 0) == 0) return event_moments_[i];
+  }
+  ADD_FAILURE() << "no event " << prefix;
+  return {};
 }
 
 std::vector<std::string> SceneTest::EventsStartingWith(const std::string& prefix) const {

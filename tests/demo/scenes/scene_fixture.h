@@ -13,6 +13,7 @@
 
 #include "gfx/palette.h"
 #include "platform/machine.h"
+#include "port_watch.h"
 
 namespace scene_test {
 
@@ -27,10 +28,6 @@ extern const char* const kQuickScore;
 std::string WriteTempFile(const std::string& name, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> CompileOrFail(const char* score);
 
-// Called on every timer interrupt after the player's handler; set with
-// WatchInterrupts once the music plays.
-extern std::function<void()> g_on_interrupt;
-
 class SceneTest : public ::testing::Test {
  protected:
   explicit SceneTest(const platform::MachineProfile& profile = {});
@@ -43,19 +40,36 @@ class SceneTest : public ::testing::Test {
   void MakePicture(uint8_t slot, uint16_t width, uint16_t height,
                    const std::function<uint8_t(int, int)>& pixel,
                    const std::function<uint8_t(int)>& palette_byte = nullptr);
-  // Puts the test's hook behind the player's timer handler.
+  // Puts the test's hook behind the player's timer handler, at once when the
+  // music plays, else from the first host turn after a scene has started it.
   void WatchInterrupts(std::function<void()> hook);
+  // Traces the VGA's and the timer's ports from now on into ports_, drained
+  // at every timer interrupt (once watched) and at every logged event.
+  void WatchPorts();
+  // Takes in what the port trace holds now (for steps run without the music).
+  void DrainPorts();
   // Runs the machine until the song is at or past (order, row) in the
   // lexicographic sense, polling once a millisecond.
   void PlayUntil(uint8_t order, uint8_t row);
 
   std::vector<std::string> EventsStartingWith(const std::string& prefix) const;
+  // What the machine showed when an event was logged.
+  struct EventMoment {
+    platform::Picoseconds time;
+    Palette dac;
+    uint64_t blank_waits;     // of ports_, when watched
+    size_t dac_entry_writes;  // of ports_, when watched
+  };
+  // The moment of the first event whose fields begin with prefix; fails the test when none.
+  EventMoment MomentOf(const std::string& prefix) const;
   const uint8_t* Window() { return machine_->Video().Window(); }
   const Palette& Dac() { return machine_->Video().Dac(); }
 
   std::unique_ptr<platform::Machine> machine_;
   platform::MachineScope scope_;
   std::vector<std::string> events_;
+  std::vector<EventMoment> event_moments_;  // one per entry of events_
+  std::unique_ptr<PortWatch> ports_;
   std::string song_directory_;
 };
 

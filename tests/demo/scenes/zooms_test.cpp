@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "demo/scenes.h"
-#include "gfx/draw_picture.h"
 #include "gfx/picture.h"
 #include "gfx/screen.h"
 #include "gfx/sine_tables.h"
@@ -21,6 +20,25 @@ uint8_t Nine(int x, int y) { return static_cast<uint8_t>(100 + (x ^ y) % 100); }
 std::vector<uint8_t> Snapshot() { return std::vector<uint8_t>(VirtualScreen, VirtualScreen + kScreenBytes); }
 bool Blank(const std::vector<uint8_t>& image) {
   return std::all_of(image.begin(), image.end(), [](uint8_t b) { return b == 0; });
+}
+
+// A frame of the zooms on a cleared screen, pixel by pixel from the scaling
+// rule: the scaled sides (side × s + 64) div 128, the corner at the centre
+// minus the halves rounded up, source row (y × H + HH) div SH and source
+// column (x × HS + Q) div HW with HS and Q the halved widths.
+std::vector<uint8_t> ScaledFrame(uint8_t slot, int sx, int sy) {
+  const PictureSlot& p = Pictures[slot];
+  const int w = p.Width, h = p.Height;
+  const int sw = (w * sx + 64) / 128, sh = (h * sy + 64) / 128;
+  const int hw = (sw + 1) / 2, hh = (sh + 1) / 2;
+  const int start = (90 - hh) * 320 + 160 - hw;
+  const int hs = (w + 1) / 2, q = (hw + 1) / 2;
+  std::vector<uint8_t> frame(kScreenBytes, 0);
+  for (int y = 0; y < sh; ++y) {
+    const int r = (y * h + hh) / sh;
+    for (int x = 0; x < sw; ++x) frame.at(start + y * 320 + x) = p.Pixels[r * w + (x * hs + q) / hw];
+  }
+  return frame;
 }
 
 class ZoomTest : public SceneTest {
@@ -78,14 +96,31 @@ TEST_F(ZoomTest, FramesFollowZoomSineAndTheSceneEndsBlack) {
   EXPECT_EQ(expected.back().sx, 129);
 
   ASSERT_EQ(frames.size(), expected.size());
-  std::vector<uint8_t> reference(kScreenBytes);
-  VirtualScreen = reference.data();
-  for (size_t i = 0; i < expected.size(); ++i) {
-    std::fill(reference.begin(), reference.end(), 0);
-    DrawPictureScaled(expected[i].picture, 160, 90, expected[i].sx, expected[i].sy);
-    ASSERT_TRUE(frames[i] == reference) << "frame " << i;
-  }
-  VirtualScreen = nullptr;
+  for (size_t i = 0; i < expected.size(); ++i)
+    ASSERT_TRUE(frames[i] == ScaledFrame(expected[i].picture, expected[i].sx, expected[i].sy))
+        << "frame " << i;
+  // Two frames worked out by hand. Zoom A at q = 90, scales 65 and 28:
+  // 163 x 35 pixels, corner (78, 72), last pixel (240, 106) from source
+  // column 316 of row 155.
+  const std::vector<uint8_t>& a90 = frames[89];
+  EXPECT_EQ(a90[72 * 320 + 78], Seven(0, 0));
+  EXPECT_EQ(a90[72 * 320 + 77], 0);
+  EXPECT_EQ(a90[71 * 320 + 78], 0);
+  EXPECT_EQ(a90[106 * 320 + 240], Seven(316, 155));
+  EXPECT_EQ(a90[106 * 320 + 241], 0);
+  EXPECT_EQ(a90[107 * 320 + 240], 0);
+  // The last frame of zoom C, 129 by 128: 323 x 160 pixels from offset 3198,
+  // so each row starts two pixels before its screen row and the next row's
+  // start covers its last three; the bottom row keeps its last pixel, source
+  // column 318, at the start of the screen row below.
+  const std::vector<uint8_t>& c90 = frames.back();
+  EXPECT_EQ(c90[3197], 0);
+  EXPECT_EQ(c90[3198], Seven(0, 0));
+  EXPECT_EQ(c90[3199], Seven(1, 0));
+  EXPECT_EQ(c90[3200], Seven(2, 0));
+  EXPECT_EQ(c90[3198 + 320], Seven(0, 1));
+  EXPECT_EQ(c90[3198 + 159 * 320 + 322], Seven(318, 159));
+  EXPECT_EQ(c90[3198 + 159 * 320 + 323], 0);
 
   // The wipes leave colour 0 everywhere; the fade leaves entries 1..32 black
   // and the others in picture 7's colours.
@@ -104,6 +139,25 @@ TEST_F(ZoomTest, FramesFollowZoomSineAndTheSceneEndsBlack) {
   EXPECT_EQ(row, 63u);
   EXPECT_EQ(EventsStartingWith("scene"),
             (std::vector<std::string>{"scene\tzooms\tstart", "scene\tzooms\tend"}));
+}
+
+TEST_F(ZoomTest, ColumnWipeCoversEveryColumnInColour40BeforeTheRowWipe) {
+  // Looked at on every timer interrupt once the scene's position wait has
+  // returned: the fade, the column wipe and the row wipe follow it.
+  const Palette p7 = Pictures[7].Palette;
+  bool all_forty = false;
+  Rgb forty_shown{};
+  StartMusic();
+  WatchInterrupts([&] {
+    if (all_forty || EventsStartingWith("wait").empty()) return;
+    const uint8_t* window = Window();
+    all_forty = std::all_of(window, window + kScreenBytes, [](uint8_t b) { return b == 40; });
+    if (all_forty) forty_shown = {Dac()[120], Dac()[121], Dac()[122]};
+  });
+  ZoomScene();
+  ASSERT_TRUE(all_forty) << "the screen was never all colour 40";
+  // Entry 40 is outside the faded 1..32: it shows picture 7's colour.
+  EXPECT_EQ(forty_shown, (Rgb{p7[120], p7[121], p7[122]}));
 }
 
 TEST_F(ZoomTest, SlideLeavesPictureNineAtItsLastPlace) {

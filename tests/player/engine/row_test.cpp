@@ -327,9 +327,12 @@ TEST_F(RowStep, EffectsFrom7UpTakeBackTheVibratoPitchButNotCutOrDelayOrLowerEffe
     const char* row1;
     bool back_at_period;
   };
+  // 6 and 7 are the two sides of the boundary: a vibrato with a volume slide
+  // keeps its pitch, a tremolo takes it back.
   const Case cases[] = {{"--- .. ...", false}, {"--- .. C20", true},  {"--- .. 800", true},
-                        {"--- .. 000", false}, {"--- .. 100", false}, {"--- .. EC5", false},
-                        {"--- .. ED5", false}, {"--- .. E05", true},  {"--- .. F06", true}};
+                        {"--- .. 000", false}, {"--- .. 100", false}, {"--- .. 601", false},
+                        {"--- .. 700", true},  {"--- .. EC5", false}, {"--- .. ED5", false},
+                        {"--- .. E05", true},  {"--- .. F06", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row1);
     ResetEngine();
