@@ -226,5 +226,12 @@ TEST_F(MachineTest, VideoAccessesStayInsideTheWindow) {
   EXPECT_EQ(machine_.Now(), 102 * machine_.Profile().video_byte_cost);
 }
 
+// The build keeps its asserts: system code that runs with no machine stops
+// at the assertion that says so instead of running on a null reference.
+TEST(MachineDeathTest, ATouchWithoutACurrentMachineStopsAtItsAssertion) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(CurrentMachine(), "no machine is current");
+}
+
 }  // namespace
 }  // namespace platform
