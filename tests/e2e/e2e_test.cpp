@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,14 +17,14 @@
 #include <thread>
 #include <vector>
 
-#include "demo/main_flow.h"
+#include "demo_record.h"
 #include "platform/gf1.h"
 #include "platform/machine.h"
 
 namespace {
 
 constexpr const char* kBinDir = ZV_BIN_DIR;
-constexpr platform::Picoseconds kTimeLimit = 400 * platform::kPicosecondsPerSecond;
+constexpr const char* kGoldenRecord = ZV_GOLDEN_RECORD;
 
 std::string ExpectedConsole() {
   const std::string rule = "  " + [] {
@@ -43,75 +45,21 @@ std::string ExpectedConsole() {
          "Released at VORTAKLUB '97\n";
 }
 
-uint64_t Fnv1a(uint64_t hash, const void* data, size_t size) {
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 0x100000001b3ull;
-  return hash;
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
-struct DemoRun {
-  int exit_code = -1;
-  std::string console;
-  std::vector<std::string> events;
-  uint64_t frames = 0;
-  uint64_t frame_hash = 0xcbf29ce484222325ull;
-  uint64_t audio_frames = 0;
-  uint64_t audio_hash = 0xcbf29ce484222325ull;
-  uint64_t audio_frames_in_turns = 0;  // taken at host turns, before the end's last drain
-  bool time_limit_reached = false;
-};
-
-struct RunSettings {
-  platform::Picoseconds time_limit = kTimeLimit;
-  bool compose_frames = true;
-  // Called at the end of each host turn: a host that holds on to its turn (a pause).
-  std::function<void(platform::Machine&)> hold;
-};
-
-// One run on a fresh machine inside this process, hashing every frame and all audio.
-DemoRun RunInProcess(const RunSettings& settings = {}) {
-  DemoRun run;
-  ResetSystemState();
-  platform::Machine machine;
-  platform::MachineScope scope(machine);
-  machine.Os().SetCurrentDirectory(kBinDir);
-  machine.SetTimeLimit(settings.time_limit);
-  std::vector<int16_t> audio;
-  // What a host does at its turn: takes the frames and the audio.
-  auto take_outputs = [&] {
-    while (std::unique_ptr<platform::Frame> frame = machine.Video().TakeFrame()) {
-      if (frame->graphics) {
-        ++run.frames;
-        run.frame_hash = Fnv1a(run.frame_hash, frame->rgb.data(), frame->rgb.size());
-      }
-      machine.Video().GiveBack(std::move(frame));
-    }
-    platform::Gf1* card = machine.Card();
-    card->RenderUpTo(machine.Now());
-    audio.clear();
-    run.audio_frames += card->TakeOutput(audio);
-    run.audio_hash = Fnv1a(run.audio_hash, audio.data(), audio.size() * sizeof(int16_t));
-  };
-  machine.Video().SetComposing(settings.compose_frames);
-  machine.SetHostTurn([&](uint32_t) {
-    take_outputs();
-    run.audio_frames_in_turns = run.audio_frames;
-    if (settings.hold) settings.hold(machine);
-  });
-  machine.SetEventSink([&](platform::Picoseconds time, std::string_view fields) {
-    run.events.push_back(std::to_string(time) + "\t" + std::string(fields));
-  });
-  try {
-    run.exit_code = RunZwermvonk();
-  } catch (const platform::ProgramExit& exit) {
-    run.exit_code = exit.code;
-  } catch (const platform::TimeLimitReached&) {
-    run.time_limit_reached = true;
-  }
-  take_outputs();
-  run.console = machine.Terminal().Transcript();
-  return run;
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
 }
+
+std::vector<std::string> GoldenLines() { return Lines(e2e::WithoutComments(ReadFile(kGoldenRecord))); }
 
 struct Wait {
   int target_order, target_row, order, row;
@@ -132,21 +80,31 @@ std::vector<Wait> WaitsIn(const std::vector<std::string>& lines) {
   return waits;
 }
 
+// A record holds every event with its time and frame, and the hashes of all
+// frames and all audio: two records alike are two runs alike.
 TEST(EndToEnd, TwoRunsGiveTheSameFramesAudioAndEvents) {
-  const DemoRun first = RunInProcess();
-  const DemoRun second = RunInProcess();
+  const e2e::DemoRecord first = e2e::RecordDemoRun(kBinDir);
+  const e2e::DemoRecord second = e2e::RecordDemoRun(kBinDir);
   ASSERT_EQ(first.exit_code, 0) << first.console;
   EXPECT_GT(first.frames, 9000u);  // about 140 s at 70 Hz
   EXPECT_GT(first.audio_frames, 140u * 44100u);
-  EXPECT_EQ(first.frames, second.frames);
-  EXPECT_EQ(first.frame_hash, second.frame_hash);
-  EXPECT_EQ(first.audio_frames, second.audio_frames);
-  EXPECT_EQ(first.audio_hash, second.audio_hash);
-  EXPECT_EQ(first.events, second.events);
+  EXPECT_EQ(Lines(first.lines), Lines(second.lines));
+  EXPECT_EQ(first.console, second.console);
+}
+
+// The known-good run. After an intended change, tests/golden/regenerate.sh
+// makes it anew (and the contact sheet from the same run).
+TEST(EndToEnd, ARunMatchesTheGoldenRecordExactly) {
+  const std::vector<std::string> golden = GoldenLines();
+  ASSERT_FALSE(golden.empty()) << "no record at " << kGoldenRecord;
+  const std::vector<std::string> lines = Lines(e2e::RecordDemoRun(kBinDir).lines);
+  for (size_t i = 0; i < std::min(lines.size(), golden.size()); ++i)
+    ASSERT_EQ(lines[i], golden[i]) << "line " << i + 1 << " of the record (comments left out)";
+  EXPECT_EQ(lines.size(), golden.size());
 }
 
 TEST(EndToEnd, WithoutFramesTheTurnsStillCarryAllTheAudioToTheEndInTextMode) {
-  const DemoRun run = RunInProcess({.compose_frames = false});
+  const e2e::DemoRecord run = e2e::RecordDemoRun(kBinDir, {.compose_frames = false});
   ASSERT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.frames, 0u);
   EXPECT_GT(run.audio_frames, 146u * 44100u);
@@ -157,25 +115,25 @@ TEST(EndToEnd, WithoutFramesTheTurnsStillCarryAllTheAudioToTheEndInTextMode) {
 TEST(EndToEnd, HoldingTheTurnStopsTheClockAndChangesNoFrameAudioOrEvent) {
   // Into the opening, with the music playing.
   constexpr platform::Picoseconds kLimit = 8 * platform::kPicosecondsPerSecond;
-  const DemoRun plain = RunInProcess({.time_limit = kLimit});
+  const e2e::DemoRecord plain = e2e::RecordDemoRun(kBinDir, {.time_limit = kLimit});
   int turns = 0;
   int holds = 0;
-  const DemoRun paused = RunInProcess({.time_limit = kLimit, .hold = [&](platform::Machine& machine) {
-                                         if (++turns % 64 != 0) return;
-                                         const platform::Picoseconds before = machine.Now();
-                                         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                                         if (machine.Now() == before) ++holds;
-                                       }});
+  const e2e::DemoRecord paused =
+      e2e::RecordDemoRun(kBinDir, {.time_limit = kLimit, .hold = [&](platform::Machine& machine) {
+                                     if (++turns % 64 != 0) return;
+                                     const platform::Picoseconds before = machine.Now();
+                                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                     if (machine.Now() == before) ++holds;
+                                   }});
   ASSERT_TRUE(plain.time_limit_reached);
   ASSERT_TRUE(paused.time_limit_reached);
   EXPECT_GT(turns, 600);  // about 156 a second of virtual time
   EXPECT_EQ(holds, turns / 64) << "the clock moved during a hold";
   EXPECT_GT(plain.frames, 100u);
   EXPECT_EQ(paused.frames, plain.frames);
-  EXPECT_EQ(paused.frame_hash, plain.frame_hash);
   EXPECT_EQ(paused.audio_frames, plain.audio_frames);
-  EXPECT_EQ(paused.audio_hash, plain.audio_hash);
-  EXPECT_EQ(paused.events, plain.events);
+  // The events with their times and frames, and the hashes of all frames and audio.
+  EXPECT_EQ(Lines(paused.lines), Lines(plain.lines));
 }
 
 // The program itself, as a user starts it.
@@ -199,13 +157,47 @@ Process RunZwermvonkProgram(const std::string& events_file, const std::string& w
   return result;
 }
 
-// Frames in a sound file, -1 when it cannot be read.
-int64_t SoundFrames(const std::string& path) {
+// A sound file's stereo sample frames (-1 when it cannot be read) and the
+// record's hash of its samples.
+struct Sound {
+  int64_t frames = -1;
+  uint64_t hash = e2e::kAudioHashStart;
+};
+
+Sound SoundOf(const std::string& path) {
+  Sound sound;
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (file == nullptr) return -1;
+  if (file == nullptr) return sound;
+  sound.frames = info.frames;
+  std::vector<int16_t> block(2 * 4096);
+  for (sf_count_t got; (got = sf_read_short(file, block.data(), static_cast<sf_count_t>(block.size()))) > 0;)
+    sound.hash = e2e::AudioHash(sound.hash, block.data(), static_cast<size_t>(got));
   sf_close(file);
-  return info.frames;
+  return sound;
+}
+
+// The golden record's events as the program logs them: milliseconds with the
+// tenths truncated, then the fields.
+std::vector<std::string> GoldenEventsInMilliseconds() {
+  std::vector<std::string> events;
+  for (const std::string& line : GoldenLines()) {
+    const size_t time_end = line.find('\t');
+    const size_t fields_end = line.rfind("\tframe\t");
+    if (fields_end == std::string::npos) continue;
+    const int64_t tenths = std::stoll(line.substr(0, time_end)) / (platform::kPicosecondsPerMillisecond / 10);
+    events.push_back(std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) +
+                     line.substr(time_end, fields_end - time_end));
+  }
+  return events;
+}
+
+// The golden record's line that starts with prefix.
+std::string GoldenLine(const std::string& prefix) {
+  for (const std::string& line : GoldenLines()) {
+    if (line.rfind(prefix, 0) == 0) return line;
+  }
+  return "";
 }
 
 TEST(EndToEnd, TheProgramPlaysFromTheLogToTheCreditsMeetingEveryCue) {
@@ -221,7 +213,8 @@ TEST(EndToEnd, TheProgramPlaysFromTheLogToTheCreditsMeetingEveryCue) {
   std::ifstream in(events_file);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   std::filesystem::remove(events_file);
-  const int64_t wav_frames = SoundFrames(wav_file);
+  const Sound sound = SoundOf(wav_file);
+  const int64_t wav_frames = sound.frames;
   std::filesystem::remove(wav_file);
 
   // The sound reaches the end in text mode (the last event, then the credits),
@@ -256,6 +249,10 @@ TEST(EndToEnd, TheProgramPlaysFromTheLogToTheCreditsMeetingEveryCue) {
     }
   }
   EXPECT_EQ(next_cue, cues.size()) << "cues met in order: " << next_cue;
+
+  // The program logs the golden record's events at its times and writes its audio.
+  EXPECT_EQ(lines, GoldenEventsInMilliseconds());
+  EXPECT_EQ("audio\t" + std::to_string(wav_frames) + "\t" + e2e::HashText(sound.hash), GoldenLine("audio\t"));
 }
 
 }  // namespace
