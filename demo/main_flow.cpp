@@ -8,10 +8,9 @@
 #include "gfx/screen.h"
 #include "gfx/sine_tables.h"
 #include "platform/pc.h"
-#include "player/engine/engine.h"
-#include "player/gus/gus.h"
+#include "player/detect_gus.h"
+#include "player/entry_points.h"
 #include "player/player.h"
-#include "player/song.h"
 
 namespace {
 constexpr const char* kModuleFile = "kobaltje.mod";
@@ -38,7 +37,7 @@ void WriteCredits() {
 void EndUnlessModuleLoaded() {
   if (ModuleLoaded) return;
   pc::ReportError(std::string(kModuleFile) + ": the music could not be loaded (load result " +
-                  std::to_string(static_cast<int>(LoadError)) + ")");
+                  std::to_string(static_cast<int>(GetLoadError())) + ")");
   pc::Exit(kExitModuleNotLoaded);
 }
 }  // namespace
@@ -46,10 +45,7 @@ void EndUnlessModuleLoaded() {
 void ResetSystemState() {
   ResetPictures();
   ResetSineTables();
-  ResetPlayerInterface();
-  ResetSongData();
-  ResetGusDriver();
-  ResetEngine();
+  ResetPlayer();
 }
 
 void RunScenes() {

@@ -1,9 +1,12 @@
 // Card detection from the ULTRASND variable of the program's environment
 // block: NAME=value entries, each ending in 0, the block ending in an empty
 // entry.
+#include "player/detect_gus.h"
+
 #include <cstring>
 
 #include "platform/pc.h"
+#include "player/entry_points.h"
 #include "player/player.h"
 
 namespace {

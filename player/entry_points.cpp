@@ -1,10 +1,31 @@
-// Engine entry points that only read or set one value.
+#include "player/entry_points.h"
+
+#include "player/engine/engine_state.h"
+#include "player/engine/timer.h"
 #include "player/gus/gus.h"
-#include "player/player.h"
+#include "player/loader.h"
+#include "player/module_source.h"
+#include "player/song/song.h"
 
 namespace {
 constexpr uint8_t kLargestMasterVolume = 64;
 }
+
+LoadResult LoadModuleFile(const char* file_name, uint32_t offset) {
+  SelectFileSource(file_name, offset);
+  ResetSongPosition();
+  ForgetChannelSamples();
+  return LoadFromSource();
+}
+
+LoadResult LoadModuleMemory(const uint8_t* address, uint32_t size) {
+  SelectMemorySource(address, size);
+  ResetSongPosition();
+  ForgetChannelSamples();
+  return LoadFromSource();
+}
+
+LoadResult GetLoadError() { return LoadError; }
 
 uint8_t GetMasterVolume() { return static_cast<uint8_t>(MasterVolume); }
 

@@ -7,6 +7,7 @@
 #include "platform/pc.h"
 #include "player/gus/gus.h"
 #include "player/module_source.h"
+#include "player/song/song.h"
 
 namespace {
 
@@ -180,4 +181,9 @@ LoadResult LoadFromSource() {
   SetPanPositions();
   SourceClose();
   return LoadError;
+}
+
+void ResetLoader() {
+  HeaderBuffer.fill(0);
+  TransferBuffer = nullptr;
 }

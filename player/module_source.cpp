@@ -99,3 +99,5 @@ bool SourceRewind() {
 void SourceClose() {
   if (Source.kind == SourceKind::kFile) pc::DosClose(Source.handle);
 }
+
+void ResetModuleSource() { Source = ModuleSource{}; }

@@ -19,3 +19,6 @@ void SourceSkip(uint32_t count);
 // Back to the module's first byte; false when the seek fails.
 bool SourceRewind();
 void SourceClose();
+
+// No source selected, as at program start.
+void ResetModuleSource();

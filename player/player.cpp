@@ -5,16 +5,33 @@
 #include <cstring>
 
 #include "platform/pc.h"
-#include "player/engine/engine.h"
+#include "player/engine/engine_state.h"
+#include "player/engine/timer.h"
+#include "player/entry_points.h"
 #include "player/gus/gus.h"
 #include "player/loader.h"
 #include "player/module_source.h"
+#include "player/song/song.h"
+
+bool GusPresent = false;
+bool ModuleLoaded = false;
+bool MusicPlaying = false;
 
 namespace {
 
 constexpr size_t kLongestFileName = 254;
 
 char ModuleFileName[kLongestFileName + 1];
+
+// The counters name the next row; one below is the row being played. Before
+// the first row (and for the rest of a row with the jump B00) OrderCounter is
+// 0, and 0 is given rather than the wrapped 255, which is no entry at all.
+uint8_t OrderPlaying() {
+  const uint8_t counter = GetOrderCounter();
+  return counter == 0 ? 0 : static_cast<uint8_t>(counter - 1);
+}
+
+uint8_t RowPlaying() { return static_cast<uint8_t>(GetRowCounter() - 1); }
 
 }  // namespace
 
@@ -52,30 +69,37 @@ void StopMusic() {
   MusicPlaying = false;
 }
 
-// The counters name the next row; one below is the row being played. Before
-// the first row (and for the rest of a row with the jump B00) OrderCounter is
-// 0, and 0 is given rather than the wrapped 255, which is no entry at all.
 uint8_t CurrentOrder() {
   pc::ChargePositionQuery();
-  const uint8_t counter = GetOrderCounter();
-  return counter == 0 ? 0 : static_cast<uint8_t>(counter - 1);
+  return OrderPlaying();
 }
 
 uint8_t CurrentRow() {
   pc::ChargePositionQuery();
-  return static_cast<uint8_t>(GetRowCounter() - 1);
+  return RowPlaying();
 }
 
-LoadResult LoadModuleFile(const char* file_name, uint32_t offset) {
-  SelectFileSource(file_name, offset);
-  ResetSongPosition();
-  ForgetChannelSamples();
-  return LoadFromSource();
+PlayerSnapshot ReadPlayerSnapshot() {
+  PlayerSnapshot snapshot;
+  snapshot.order = OrderPlaying();
+  snapshot.row = RowPlaying();
+  snapshot.channels = PlayedChannels();
+  for (int k = 0; k < snapshot.channels; ++k) {
+    const ChannelState& channel = Channels[k];
+    snapshot.channel[k].volume = channel.Frequency == 0 ? 0 : static_cast<uint8_t>(channel.Volume);
+    snapshot.channel[k].instrument = static_cast<uint8_t>(channel.Instrument);
+  }
+  return snapshot;
 }
 
-LoadResult LoadModuleMemory(const uint8_t* address, uint32_t size) {
-  SelectMemorySource(address, size);
-  ResetSongPosition();
-  ForgetChannelSamples();
-  return LoadFromSource();
+void ResetPlayer() {
+  GusPresent = false;
+  ModuleLoaded = false;
+  MusicPlaying = false;
+  std::memset(ModuleFileName, 0, sizeof ModuleFileName);
+  ResetSongData();
+  ResetGusDriver();
+  ResetEngine();
+  ResetLoader();
+  ResetModuleSource();
 }

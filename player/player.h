@@ -1,13 +1,13 @@
 #pragma once
-// The Music player's interface: card detection, the operations the demo calls,
-// the state flags they keep, and the engine entry points behind them. Every
-// operation runs in the main flow; an operation called in a state where it has
-// nothing to do returns without effect. The player never prints and never ends
-// the program.
+// The Music player's interface: the operations the demo calls, the state flags
+// they keep, a read-only snapshot of the song for hosts, and the player's one
+// reset. Every operation runs in the main flow; an operation called in a state
+// where it has nothing to do returns without effect. The player never prints
+// and never ends the program. Card detection is in player/detect_gus.h, the
+// engine entry points behind the operations in player/entry_points.h.
 
+#include <array>
 #include <cstdint>
-
-#include "player/song.h"
 
 // --- state flags (false at program start) ---
 extern bool GusPresent;    // ULTRASND named a card
@@ -15,11 +15,6 @@ extern bool ModuleLoaded;  // the last LoadModule succeeded
 extern bool MusicPlaying;  // between StartMusic and StopMusic
 
 // --- interface operations ---
-// Reads ULTRASND from the program's environment: a value starting with three
-// decimal digits sets GusPort (read as hexadecimal digits: "220" -> 0x220) and
-// GusPresent. Absent, empty, shorter than three characters or not starting
-// with three decimal digits: no card is assumed, GusPort stays as it is.
-void DetectGus();
 // Stops and unloads when playing, initialises the card, then opens the line
 // output with the line input off (mixer 1).
 void ResetGus();
@@ -39,17 +34,24 @@ void StopMusic();
 uint8_t CurrentOrder();
 uint8_t CurrentRow();
 
-// --- engine entry points ---
-// Loads from byte offset of a file: resets the song position, then loads.
-LoadResult LoadModuleFile(const char* file_name, uint32_t offset);
-// Loads from size bytes of memory at address; nothing past address + size is
-// read (missing bytes count as zeros, as in a truncated file).
-LoadResult LoadModuleMemory(const uint8_t* address, uint32_t size);
-uint8_t GetMasterVolume();
-// Accepts 0..64; larger values are taken as 64, the largest scale the volume
-// table serves.
-void SetMasterVolume(uint8_t volume);
-void SetGusPort(uint16_t port);
+// --- for hosts ---
+inline constexpr int kMostChannels = 8;
 
-// Back to the interface state at program start (for tests).
-void ResetPlayerInterface();
+struct ChannelSnapshot {
+  uint8_t volume = 0;      // 0..63 as the engine gives it; 0 while the channel's voice is frozen
+  uint8_t instrument = 0;  // 1..31, 0 before the channel's first instrument
+};
+struct PlayerSnapshot {
+  uint8_t order = 0;  // as CurrentOrder and CurrentRow give them
+  uint8_t row = 0;
+  int channels = 0;  // the channels the song plays: 4, 6 or 8
+  std::array<ChannelSnapshot, kMostChannels> channel{};
+};
+// Where the song is and what each channel plays, read between two interrupts.
+// Free of cost: reading it never moves the machine's time.
+PlayerSnapshot ReadPlayerSnapshot();
+
+// Back to the whole player's state at program start: the flags, the song
+// data, the card driver, the engine and the loader. Releases nothing: the
+// memory the player held belongs to the machine that handed it out.
+void ResetPlayer();

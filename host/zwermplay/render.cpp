@@ -9,11 +9,9 @@
 #include "host/common/real_time_pacer.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
-#include "player/engine/engine.h"
 #include "player/engine/engine_state.h"
-#include "player/gus/gus.h"
+#include "player/entry_points.h"
 #include "player/player.h"
-#include "player/song.h"
 
 namespace zwermplay {
 namespace {
@@ -125,10 +123,7 @@ class Renderer {
 
   std::string Load() {
     // Each render is a fresh start of the program on a fresh PC.
-    ResetPlayerInterface();
-    ResetSongData();
-    ResetGusDriver();
-    ResetEngine();
+    ResetPlayer();
     const std::filesystem::path path(request_.module_path);
     const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : ".";
     machine_.Os().SetCurrentDirectory(directory.string());
@@ -136,7 +131,7 @@ class Renderer {
     LoadModule(path.filename().string().c_str(), 0);
     if (!ModuleLoaded) {
       return "the player could not load " + request_.module_path + " (load result " +
-             std::to_string(static_cast<int>(LoadError)) + ")";
+             std::to_string(static_cast<int>(GetLoadError())) + ")";
     }
     if (machine_.Card() == nullptr) return "the stand-in PC has no sound card";
     return {};

@@ -12,11 +12,10 @@
 
 #include <algorithm>
 
-#include "player/engine/engine.h"
 #include "player/engine/engine_state.h"
-#include "player/engine/steps.h"
 #include "player/engine/tables.h"
-#include "player/gus/gus.h"
+#include "player/engine/timer.h"
+#include "player/gus/tables.h"
 
 namespace {
 

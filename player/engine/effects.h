@@ -1,5 +1,6 @@
 #pragma once
-// Effect numbers and the steps the row decoding shares with the effects.
+// The effects: their numbers, the row step's and the later ticks' work, and
+// the note start the row decoding shares with them.
 
 #include <cstdint>
 
@@ -40,3 +41,9 @@ inline uint8_t EffectCode(uint8_t effect_number, uint8_t param) {
 
 // Starts the channel's last note: the voice restarts at NotePeriod, vibrato from its start.
 void StartNote(ChannelState& channel);
+
+// Tick 0 of channel k's effect, after its cell has been decoded.
+void ApplyRowEffect(int k);
+// Any other tick: the per-tick effects of every channel.
+void ProcessEffectTick();
+void ApplyTickEffect(int k);

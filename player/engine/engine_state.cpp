@@ -1,8 +1,7 @@
 // The engine's globals and their reset.
 #include "player/engine/engine_state.h"
 
-#include "player/engine/engine.h"
-#include "player/song.h"
+#include "player/song/song.h"
 
 SongPositionCounters SongPosition;
 std::array<ChannelState, kChannelRecords> Channels{};

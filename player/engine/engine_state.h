@@ -2,7 +2,8 @@
 // The engine's shared state: the song position counters, one record per
 // channel, and the tempo clock of the timer handler. Written only inside the
 // timer interrupt while the music plays (and by the install, removal and
-// position reset around it); the main flow reads the counters' low bytes.
+// position reset around it); the main flow reads the counters' low bytes
+// through the entry points at the end.
 
 #include <array>
 #include <cstdint>
@@ -75,3 +76,19 @@ extern uint16_t SubTickPhase;        // interrupts since the last tick; 4 and 5 
 extern uint32_t MillisecondCounter;  // interrupts since install
 extern uint16_t ChainCountdown;      // interrupts until the next one is passed to the previous handler
 extern platform::InterruptHandler PreviousTimerVector;
+
+// --- entry points ---
+// Low bytes of the song position counters: the position of the next row.
+uint8_t GetOrderCounter();
+uint8_t GetRowCounter();
+// Interrupts since InstallTimerHandler, read as one value.
+uint32_t GetMillisecondCount();
+
+// Before a load, which overwrites the card's memory: every channel is left without an instrument and
+// sample, and no voice counts as holding a sample's bounds. The rest of the records (volume, period,
+// effect memories) stays.
+void ForgetChannelSamples();
+
+// Back to the engine state at program start: position, tempo clock, channel
+// records, previous vector.
+void ResetEngine();

@@ -1,12 +1,13 @@
 // The row step: the next row of the pattern (and the next pattern when one is
 // finished or broken off), one cell per channel decoded into its ChannelState.
 // No card register is touched here; the voice phases carry out the requests.
+#include "player/engine/row.h"
+
 #include "player/engine/effects.h"
 #include "player/engine/engine_state.h"
-#include "player/engine/steps.h"
 #include "player/engine/tables.h"
-#include "player/gus/gus.h"
-#include "player/song.h"
+#include "player/gus/tables.h"
+#include "player/song/song.h"
 
 namespace {
 

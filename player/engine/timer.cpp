@@ -1,9 +1,12 @@
 // The timer handler and the tempo clock: about 1000 interrupts a second, of
 // which those whose tempo addition carries out of bit 31 are tracker ticks.
+#include "player/engine/timer.h"
+
 #include "platform/pc.h"
-#include "player/engine/engine.h"
+#include "player/engine/effects.h"
 #include "player/engine/engine_state.h"
-#include "player/engine/steps.h"
+#include "player/engine/row.h"
+#include "player/engine/voices.h"
 #include "player/gus/gus.h"
 
 namespace {

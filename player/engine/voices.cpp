@@ -1,9 +1,11 @@
 // The two voice phases: every register access that carries the channel
 // records to the card, through the GF1 register operations only.
+#include "player/engine/voices.h"
+
 #include "player/engine/engine_state.h"
-#include "player/engine/steps.h"
 #include "player/gus/gus.h"
-#include "player/song.h"
+#include "player/gus/tables.h"
+#include "player/song/song.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 #include "player/gus/gus.h"
 
 #include "platform/pc.h"
-#include "player/song.h"
+#include "player/gus/tables.h"
+#include "player/song/song.h"
 
 uint16_t GusPort = 0x220;
 

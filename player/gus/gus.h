@@ -1,9 +1,9 @@
 #pragma once
-// The GUS driver: the card's GF1 register protocol, its initialisation, and
-// the tables that turn periods and volumes into register values. This is the
-// player's only access to the card; every access is a port access at GusPort.
+// The GUS driver: the card's GF1 register protocol and its initialisation.
+// This is the player's only access to the card; every access is a port access
+// at GusPort. The tables that turn periods and volumes into register values
+// are in player/gus/tables.h.
 
-#include <array>
 #include <cstdint>
 
 // Base port of the card; 0x220 until SetGusPort changes it.
@@ -88,30 +88,5 @@ void SetVoicePan(uint8_t voice, uint8_t pan);
 // bit 2 microphone on.
 void SetMixerControl(uint8_t value);
 
-// --- tables ---
-inline constexpr uint16_t kLowestTabledPeriod = 108;
-inline constexpr uint16_t kHighestTabledPeriod = 908;
-
-// Frequency-control words by period: round(floor(3579364 / p) * 100 / 4300).
-// Periods below 108 give 0 (a frozen voice); periods above 908 are beyond the
-// table and give the entry of 908, the lowest pitch it holds.
-struct FrequencyLookup {
-  std::array<uint16_t, kHighestTabledPeriod + 1> entries{};  // indexed by period; 0..107 stay 0
-  uint16_t operator[](uint32_t period) const {
-    return entries[period <= kHighestTabledPeriod ? period : kHighestTabledPeriod];
-  }
-};
-extern FrequencyLookup FrequencyTable;  // filled by InitGus
-// Computes one entry (what InitGus stores for periods 108..908).
-uint16_t FrequencyForPeriod(uint16_t period);
-
-// Current-volume words for scaled volumes 0..63, quietest first; an index
-// above 63 gives the loudest entry.
-struct VolumeLookup {
-  std::array<uint16_t, 64> entries;
-  constexpr uint16_t operator[](uint32_t index) const { return entries[index < 64 ? index : 63]; }
-};
-extern const VolumeLookup VolumeTable;
-
-// Back to the port and table state at program start (for tests).
+// Back to the port and FrequencyTable at program start.
 void ResetGusDriver();

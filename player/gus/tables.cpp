@@ -1,6 +1,6 @@
 // The driver's two tables: FrequencyTable is computed (InitGus fills it from
 // FrequencyForPeriod); VolumeTable holds fixed values.
-#include "player/gus/gus.h"
+#include "player/gus/tables.h"
 
 FrequencyLookup FrequencyTable{};
 

@@ -7,11 +7,10 @@
 
 #include "platform/machine.h"
 #include "platform/pc.h"
-#include "player/engine/engine.h"
-#include "player/gus/gus.h"
+#include "player/entry_points.h"
 #include "player/loader.h"
 #include "player/player.h"
-#include "player/song.h"
+#include "player/song/song.h"
 
 namespace {
 
@@ -42,10 +41,7 @@ void CheckSongData(LoadResult result) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::Machine machine;
   platform::MachineScope scope(machine);
-  ResetSongData();
-  ResetGusDriver();
-  ResetPlayerInterface();
-  ResetEngine();
+  ResetPlayer();
 
   ResetGus();
   const LoadResult result = LoadModuleMemory(data, static_cast<uint32_t>(size));
@@ -58,6 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   UnloadModule();
   Require(machine.Os().HeapUsed() == 0);
-  ResetSongData();
+  ResetPlayer();
   return 0;
 }

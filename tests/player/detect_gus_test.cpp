@@ -1,8 +1,12 @@
+#include "player/detect_gus.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "player/entry_points.h"
+#include "player/gus/gus.h"
 #include "tests/player/machine_fixture.h"
 
 namespace player_test {
@@ -46,8 +50,7 @@ TEST_F(DetectGusTest, ReadsThePortFromUltrasnd) {
       {"name without a value", {"ULTRASND", "240=1"}, 0x220, false},
   };
   for (const EnvironmentCase& c : cases) {
-    ResetGusDriver();
-    ResetPlayerInterface();
+    ResetPlayer();
     machine().Os().SetEnvironment(c.entries);
     DetectGus();
     EXPECT_EQ(GusPort, c.port) << c.name;

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/pc.h"
+#include "player/gus/tables.h"
+#include "player/song/song.h"
 #include "tests/player/card_trace.h"
 #include "tests/player/machine_fixture.h"
 

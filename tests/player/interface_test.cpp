@@ -4,7 +4,11 @@
 #include <vector>
 
 #include "platform/pc.h"
-#include "player/engine/engine.h"
+#include "player/engine/engine_state.h"
+#include "player/engine/timer.h"
+#include "player/entry_points.h"
+#include "player/gus/gus.h"
+#include "player/song/song.h"
 #include "tests/player/card_trace.h"
 #include "tests/player/machine_fixture.h"
 #include "tests/player/test_module.h"
@@ -25,16 +29,12 @@ TestModule PlayableModule() {
 class Interface : public MachineFixture {
  protected:
   Interface() {
-    ResetEngine();
     directory_ = WriteTempFile("song.mod", PlayableModule().Build());
     machine().Os().SetCurrentDirectory(directory_);
     WriteTempFileInto("broken.mod", std::vector<uint8_t>(100, 0));
     ResetGus();
   }
-  ~Interface() override {
-    UnloadModule();
-    ResetEngine();
-  }
+  ~Interface() override { UnloadModule(); }
   void WriteTempFileInto(const std::string& name, const std::vector<uint8_t>& bytes) {
     const std::string other = WriteTempFile(name, bytes);
     std::rename((other + "/" + name).c_str(), (directory_ + "/" + name).c_str());
@@ -232,6 +232,31 @@ TEST_F(Interface, SetVoicePanWhilePlayingReachesItsOwnVoice) {
     ASSERT_EQ(w.voice, 9) << "pan write " << pan_writes << " went to another voice";
   }
   EXPECT_GT(pan_writes, 1000);
+}
+
+TEST_F(Interface, SnapshotShowsThePositionAndEachChannelFreeOfCost) {
+  LoadModule("song.mod", 0);
+  StartMusic();
+  pc::DosDelay(21 + 120 * 70);  // into order 1
+  for (int k = 0; k < kChannelRecords; ++k) {
+    Channels[k].Volume = static_cast<uint16_t>(10 + k);
+    Channels[k].Instrument = static_cast<uint16_t>(20 + k);
+    Channels[k].Frequency = 300;
+  }
+  Channels[2].Frequency = 0;  // as a note cut leaves it
+  const platform::Picoseconds before = machine().Now();
+  const PlayerSnapshot snapshot = ReadPlayerSnapshot();
+  EXPECT_EQ(machine().Now(), before);
+  EXPECT_EQ(snapshot.order, CurrentOrder());
+  EXPECT_EQ(snapshot.row, CurrentRow());
+  EXPECT_EQ(snapshot.order, 1);
+  ASSERT_EQ(snapshot.channels, 4);
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(snapshot.channel[k].instrument, 20 + k);
+    EXPECT_EQ(snapshot.channel[k].volume, k == 2 ? 0 : 10 + k) << "a frozen voice shows 0";
+  }
+  EXPECT_EQ(snapshot.channel[4].volume, 0) << "channels past the song's are not shown";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/pc.h"
 #include "player/gus/gus.h"
 #include "player/module_source.h"
+#include "player/song/song.h"
 #include "tests/player/card_trace.h"
 #include "tests/player/machine_fixture.h"
 #include "tests/player/test_module.h"

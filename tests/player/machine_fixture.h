@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "platform/machine.h"
-#include "player/gus/gus.h"
 #include "player/player.h"
-#include "player/song.h"
 
 namespace player_test {
 
@@ -18,13 +16,11 @@ class MachineFixture : public ::testing::Test {
  protected:
   explicit MachineFixture(const platform::MachineProfile& profile = {})
       : machine_(std::make_unique<platform::Machine>(profile)), scope_(*machine_) {
-    ResetSongData();
-    ResetGusDriver();
-    ResetPlayerInterface();
+    ResetPlayer();
   }
   ~MachineFixture() override {
     machine_->Bus().SetTrace(nullptr);
-    ResetSongData();  // the machine's heap goes with it
+    ResetPlayer();  // the machine's heap goes with it
   }
 
   platform::Machine& machine() { return *machine_; }

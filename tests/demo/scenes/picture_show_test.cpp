@@ -7,7 +7,8 @@
 
 #include "demo/scenes.h"
 #include "gfx/picture.h"
-#include "player/engine/engine.h"
+#include "player/engine/engine_state.h"
+#include "player/engine/timer.h"
 #include "player/player.h"
 #include "scene_fixture.h"
 

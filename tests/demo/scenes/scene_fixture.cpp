@@ -9,10 +9,12 @@
 #include "gfx/screen.h"
 #include "gfx/sine_tables.h"
 #include "platform/pc.h"
-#include "player/engine/engine.h"
+#include "player/engine/engine_state.h"
+#include "player/engine/timer.h"
+#include "player/entry_points.h"
 #include "player/gus/gus.h"
 #include "player/player.h"
-#include "player/song.h"
+#include "player/song/song.h"
 #include "tools/composer/composer.h"
 
 namespace scene_test {
@@ -67,10 +69,7 @@ std::vector<uint8_t> CompileOrFail(const char* score) {
 
 SceneTest::SceneTest(const platform::MachineProfile& profile)
     : machine_(std::make_unique<platform::Machine>(profile)), scope_(*machine_) {
-  ResetSongData();
-  ResetGusDriver();
-  ResetPlayerInterface();
-  ResetEngine();
+  ResetPlayer();
   ResetPictures();
   ResetSineTables();
   g_on_interrupt = nullptr;
@@ -93,8 +92,7 @@ SceneTest::~SceneTest() {
   ports_.reset();
   machine_->Bus().SetTrace(nullptr);
   UnloadModule();
-  ResetEngine();
-  ResetSongData();
+  ResetPlayer();
   ResetPictures();
   VirtualScreen = nullptr;
   if (!song_directory_.empty()) {

@@ -5,10 +5,12 @@
 
 #include "gfx/picture.h"
 #include "platform/pc.h"
-#include "player/engine/engine.h"
+#include "player/engine/engine_state.h"
+#include "player/engine/timer.h"
+#include "player/entry_points.h"
 #include "player/gus/gus.h"
 #include "player/player.h"
-#include "player/song.h"
+#include "player/song/song.h"
 #include "scene_fixture.h"
 
 namespace scene_test {
@@ -155,10 +157,7 @@ class PollingTimelineTest : public SceneTest {
   Run RunOnFreshMachine(const std::function<void()>& loop) {
     platform::Machine machine;
     platform::MachineScope scope(machine);
-    ResetSongData();
-    ResetGusDriver();
-    ResetPlayerInterface();
-    ResetEngine();
+    ResetPlayer();
     SetGusPort(0x220);
     ResetGus();
     machine.Os().SetCurrentDirectory(song_directory_);
@@ -173,8 +172,7 @@ class PollingTimelineTest : public SceneTest {
       if (a.port == 0x3C8 || a.port == 0x3C9) run.dac_writes.push_back(a.time);
     }
     UnloadModule();
-    ResetEngine();
-    ResetSongData();
+    ResetPlayer();
     return run;
   }
 };

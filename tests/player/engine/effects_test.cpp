@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "player/song.h"
+#include "player/song/song.h"
 #include "tests/player/engine/engine_fixture.h"
 
 namespace engine_test {

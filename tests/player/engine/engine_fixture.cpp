@@ -1,8 +1,11 @@
 #include "tests/player/engine/engine_fixture.h"
 
 #include "platform/clock.h"
+#include "player/entry_points.h"
 #include "player/gus/gus.h"
+#include "player/gus/tables.h"
 #include "player/player.h"
+#include "player/song/song.h"
 #include "tools/composer/composer.h"
 
 namespace engine_test {

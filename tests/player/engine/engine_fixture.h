@@ -8,9 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "player/engine/engine.h"
+#include "player/engine/effects.h"
 #include "player/engine/engine_state.h"
-#include "player/engine/steps.h"
+#include "player/engine/row.h"
+#include "player/engine/voices.h"
 #include "tests/player/machine_fixture.h"
 
 namespace engine_test {
@@ -20,9 +21,6 @@ std::vector<uint8_t> CompileModule(std::string_view score);
 
 class EngineFixture : public player_test::MachineFixture {
  protected:
-  EngineFixture() { ResetEngine(); }
-  ~EngineFixture() override { ResetEngine(); }
-
   // Compiles and loads the score through the memory entry, with the card
   // initialised so FrequencyTable holds its values; StartMusic then plays it.
   void Load(std::string_view score);

@@ -7,8 +7,9 @@
 
 #include "player/engine/effects.h"
 #include "player/gus/gus.h"
+#include "player/gus/tables.h"
 #include "player/player.h"
-#include "player/song.h"
+#include "player/song/song.h"
 #include "tests/player/engine/engine_fixture.h"
 
 namespace engine_test {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "player/engine/engine.h"
 #include "player/engine/engine_state.h"
+#include "player/engine/timer.h"
 
 namespace engine_test {
 namespace {

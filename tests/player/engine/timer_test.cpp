@@ -1,6 +1,8 @@
 // When the timer handler does what: ticks from the tempo clock, the two voice
 // phases after each tick, the chaining to the system's handler, and the
 // install and removal around it.
+#include "player/engine/timer.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "player/gus/gus.h"
-#include "player/song.h"
+#include "player/gus/tables.h"
+#include "player/song/song.h"
 #include "tests/player/card_trace.h"
 #include "tests/player/engine/engine_fixture.h"
 

@@ -6,6 +6,9 @@
 #include <array>
 #include <cstdint>
 
+#include "player/song/load_result.h"
+#include "player/song/module_format.h"
+
 // One instrument of the module, with its sample's place in card memory.
 struct Instrument {
   uint32_t DramStart = 0;     // card address of the sample's first byte; kept when no sample is uploaded
@@ -14,19 +17,6 @@ struct Instrument {
   uint8_t Finetune = 0;       // 0..15, a row of the period table
   uint16_t LoopStart = 0;     // bytes from the sample's start
   uint16_t LoopLength = 0;    // bytes; the loop never ends past the sample; 2 or less is no loop
-};
-
-inline constexpr int kInstrumentSlots = 31;
-inline constexpr int kOrderListEntries = 128;
-inline constexpr int kRowsPerPattern = 64;
-inline constexpr int kCellBytes = 4;
-
-// Outcome of a load, also kept in LoadError.
-enum class LoadResult : uint16_t {
-  kLoaded = 0,
-  kOpenFailed = 1,       // the file did not open, or the seek to the module's offset failed
-  kHeaderTruncated = 2,  // the source ends inside the module's header
-  kOutOfMemory = 3,      // no room for the pattern store or the transfer buffer
 };
 
 extern uint16_t ChannelCount;    // 4, 6 or 8: the cells in a row and the card voices played

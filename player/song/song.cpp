@@ -1,4 +1,4 @@
-#include "player/song.h"
+#include "player/song/song.h"
 
 #include "platform/pc.h"
 
