@@ -12,7 +12,7 @@
 namespace platform {
 
 enum class Gf1VoiceRegister : uint8_t {
-  kVoiceControl = 0x00,        // 8, rw: Gf1Control bits, plus kVoice16Bit
+  kVoiceControl = 0x00,        // 8, rw: control bits, plus bit 2 = 16-bit data
   kFrequencyControl = 0x01,    // 16, rw: bits 15..1 = step per frame, 6.9 fixed point in samples
   kLoopStartHigh = 0x02,       // 16, rw: bits 12..0 = address bits 19..7
   kLoopStartLow = 0x03,        // 16, rw: bits 15..9 = address bits 6..0, bits 8..0 = fraction
@@ -25,7 +25,7 @@ enum class Gf1VoiceRegister : uint8_t {
   kCurrentAddressHigh = 0x0A,  // 16, rw: as loop start; reads give the live position
   kCurrentAddressLow = 0x0B,   // 16, rw
   kPan = 0x0C,                 // 8, rw: bits 3..0, 0 = left .. 15 = right
-  kRampControl = 0x0D,         // 8, rw: Gf1Control bits, plus kRampRollover
+  kRampControl = 0x0D,         // 8, rw: control bits, plus bit 2 = rollover
 };
 
 enum class Gf1GlobalRegister : uint8_t {

@@ -38,7 +38,7 @@ uint8_t RowPlaying() { return static_cast<uint8_t>(GetRowCounter() - 1); }
 void ResetGus() {
   if (MusicPlaying) UnloadModule();
   InitGus();
-  SetMixerControl(1);  // line output on, line input off
+  SetMixerControl(kMixerLineInOff);  // line output on
 }
 
 void LoadModule(const char* file_name, uint32_t offset) {

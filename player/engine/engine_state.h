@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/interrupts.h"
+#include "player/gus/registers.h"
 
 struct SongPositionCounters {
   uint16_t OrderCounter = 0;   // order-list index the next pattern change looks at; k + 1 while order k plays
@@ -26,9 +27,6 @@ enum TriggerRequest : uint16_t {
   kTriggerInstrument = 1,  // an instrument number without a note start
   kTriggerNote = 2,        // start the note
 };
-
-inline constexpr uint8_t kVoiceModeOneShot = 0x00;
-inline constexpr uint8_t kVoiceModeLooped = 0x08;
 
 struct ChannelState {
   uint32_t SampleAddress = 0;   // card address of the current sample's first byte
@@ -55,8 +53,8 @@ struct ChannelState {
   std::array<uint16_t, 3> ArpeggioPeriods{};  // base, +x semitones, +y semitones
   uint16_t ArpeggioPhase = 0;                 // 0..2
   uint16_t TriggerState = kTriggerNone;
-  uint8_t VoiceMode = kVoiceModeOneShot;
-  uint16_t SampleOffset = 0;  // where the voice is placed on this tick; 0 means nowhere new
+  uint8_t VoiceMode = kVoiceModeOneShot;  // voice control value that starts the note
+  uint16_t SampleOffset = 0;              // where the voice is placed on this tick; 0 means nowhere new
   // A new sample is set up on the voice without a note start: the voice runs once the channel has a pitch.
   bool VoiceRunPending = false;
 };

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint8_t kRampUpwards = 0x00;
-constexpr uint8_t kRampDownwards = 0x40;
 constexpr uint16_t kLargestMasterVolume = 64;
 
 void SetAddress(GusRegister high, GusRegister low, uint32_t address) {
@@ -22,11 +20,11 @@ uint32_t Position(const ChannelState& channel, uint16_t offset) { return channel
 
 // Ramps the selected voice's volume from word a to word b; the current volume is left to the ramp.
 void RampVolume(uint16_t a, uint16_t b) {
-  WriteRegister8(GusRegister::kVolumeControl, kStopVoice);
+  WriteRegister8(GusRegister::kRampControl, kStopVoice);
   const bool downwards = a >= b;
   WriteRegister16(GusRegister::kRampStart, downwards ? b : a);
   WriteRegister16(GusRegister::kRampEnd, downwards ? a : b);
-  WriteRegister8(GusRegister::kVolumeControl, downwards ? kRampDownwards : kRampUpwards);
+  WriteRegister8(GusRegister::kRampControl, downwards ? kRampDownwards : kRampUpwards);
 }
 
 // The voice holds the bounds of another sample than the channel's instrument. (The number read before
@@ -55,11 +53,12 @@ void PlaceVoice(const ChannelState& channel) {
 uint16_t PositionInPreviousSample(const ChannelState& channel) {
   const uint16_t high = ReadRegister16(GusRegister::kReadCurrentAddressHigh);
   const uint16_t low = ReadRegister16(GusRegister::kReadCurrentAddressLow);
-  const uint16_t reached = static_cast<uint16_t>(high * 128 + (low >> 9));
+  const uint32_t reached = AddressOfParts(high, low);
   // A voice without a sample of this song has played nothing of one: it enters the new one at its start.
   if (channel.VoiceInstrument == 0) return 0;
   const uint32_t previous_start = InstrumentTable[channel.VoiceInstrument - 1].DramStart;
-  return static_cast<uint16_t>(reached - static_cast<uint16_t>(previous_start));
+  // In 16 bits, as every offset within a sample is.
+  return static_cast<uint16_t>(reached - previous_start);
 }
 
 void StartNoteOnVoice(ChannelState& channel) {
@@ -134,7 +133,7 @@ void UpdateVoices() {
     const uint16_t from = ScaledVolumeWord(channel.PreviousVolume);
     const uint16_t to = ScaledVolumeWord(channel.Volume);
     if ((from >> 8) == (to >> 8)) {
-      WriteRegister8(GusRegister::kVolumeControl, kStopVoice);
+      WriteRegister8(GusRegister::kRampControl, kStopVoice);
       WriteRegister16(GusRegister::kCurrentVolume, to);
     } else {
       RampVolume(from, to);

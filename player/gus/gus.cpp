@@ -18,7 +18,7 @@ void SelectRegister(uint8_t reg) { pc::PortWrite8(Port(kRegisterSelectPort), reg
 void StopVoice(uint8_t voice) {
   SelectVoice(voice);
   WriteRegister8(GusRegister::kVoiceControl, kStopVoice);
-  WriteRegister8(GusRegister::kVolumeControl, kStopVoice);
+  WriteRegister8(GusRegister::kRampControl, kStopVoice);
 }
 
 // Reading these clears whatever interrupt the card may have pending.
@@ -68,28 +68,31 @@ void InitGus() {
   }
 
   pc::DisableInterrupts();
-  SetMixerControl(3);  // line input and output off while the card resets
-  WriteRegister8(GusRegister::kReset, 0);
+  SetMixerControl(kMixerLineInOff | kMixerLineOutOff);  // both lines off while the card resets
+  WriteRegister8(GusRegister::kReset, 0);               // held in reset
   GusDelay();
-  WriteRegister8(GusRegister::kReset, 1);
+  WriteRegister8(GusRegister::kReset, kResetRun);
   GusDelay();
   WriteRegister8(GusRegister::kDmaControl, 0);
   WriteRegister8(GusRegister::kTimerControl, 0);
   WriteRegister8(GusRegister::kSamplingControl, 0);
-  WriteRegister8(GusRegister::kActiveVoices, 0xC0 + kActiveVoiceCount - 1);
+  WriteRegister8(GusRegister::kActiveVoices, ActiveVoicesValue(kActiveVoiceCount));
 
   pc::PortRead8(Port(kIrqStatusPort));
   ClearPendingInterrupts();
   for (int voice = kVoiceCount - 1; voice >= 0; --voice) StopVoice(static_cast<uint8_t>(voice));
   ClearPendingInterrupts();
 
-  WriteRegister8(GusRegister::kReset, 3);  // run, with the output converter on
+  // The card drops the enable bits of the write that takes it out of reset,
+  // so the converter needs a write of its own (the card's documented
+  // behaviour; Gf1Ports.ResetRegisterTakesTheEnablesOnlyOnceRunning).
+  WriteRegister8(GusRegister::kReset, kResetRun | kResetDacEnable);
   for (uint8_t voice = 0; voice < kActiveVoiceCount; ++voice) {
     SelectVoice(voice);
-    WriteRegister8(GusRegister::kRampRate, 0x3F);
+    WriteRegister8(GusRegister::kRampRate, kFastestRampRate);
     WriteRegister16(GusRegister::kCurrentVolume, VolumeTable[0]);
   }
-  SetMixerControl(0);
+  SetMixerControl(0);  // line input and output on
   pc::EnableInterrupts();
 }
 

@@ -179,6 +179,14 @@ TEST(VoiceAddress, SplitsIntoHighAndLowParts) {
   EXPECT_EQ(AddressLowPart(0xFFFFF), 0xFE00);
 }
 
+TEST(VoiceAddress, ReadsBackFromItsPartsPastTheFraction) {
+  for (uint32_t address : {0x00000u, 0x0007Fu, 0x00080u, 0x12345u, 0xFFFFFu}) {
+    EXPECT_EQ(AddressOfParts(AddressHighPart(address), AddressLowPart(address)), address) << address;
+  }
+  // A running voice reads back with a fraction below bit 9 and nothing above bit 12 that counts.
+  EXPECT_EQ(AddressOfParts(0xE246, 0x8BFF), 0x12345u);
+}
+
 struct FrequencyCase {
   uint32_t period;
   uint16_t value;
