@@ -4,7 +4,6 @@
 
 #include "demo/picture_library.h"
 #include "demo/scenes.h"
-#include "gfx/picture.h"
 #include "gfx/screen.h"
 #include "gfx/sine_tables.h"
 #include "platform/pc.h"
@@ -41,12 +40,6 @@ void EndUnlessModuleLoaded() {
   pc::Exit(kExitModuleNotLoaded);
 }
 }  // namespace
-
-void ResetSystemState() {
-  ResetPictures();
-  ResetSineTables();
-  ResetPlayer();
-}
 
 void RunScenes() {
   OpeningScene();

@@ -9,7 +9,3 @@ int RunZwermvonk();
 // pictures 1 to 6 between the picture show and the zooms. Needs mode 13h, the
 // pictures and a loaded module; leaves the music playing.
 void RunScenes();
-
-// Puts every part of the system back to its state at program start, so that
-// the program can run more than once in one process (tests, benchmarks).
-void ResetSystemState();

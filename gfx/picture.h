@@ -27,6 +27,3 @@ struct PictureSlot {
 };
 
 extern std::array<PictureSlot, kPictureSlotCount> Pictures;
-
-// Empties every slot (for tests; the program starts with them empty).
-void ResetPictures();

@@ -4,8 +4,6 @@
 
 #include "platform/pc.h"
 
-uint8_t* VirtualScreen = nullptr;
-
 namespace {
 constexpr uint16_t kInputStatusPort = 0x3DA;
 // Bits 0 and 1 of the status: bit 0 is display-disabled, bit 1 reads 0 on a VGA.

@@ -2,9 +2,6 @@
 
 #include <cmath>
 
-SineTable CircleSine{};
-SineTable ZoomSine{};
-
 namespace {
 // Degrees to radians by dividing by these stored constants, each a little
 // below 180/pi and 480/pi. They decide the entries where A * sin is an exact
@@ -27,9 +24,4 @@ void BuildSineTable(SineTable& table, uint16_t amplitude) {
 
 void BuildQuarterSineTable(QuarterSineTable& table, uint16_t amplitude) {
   Fill(table, kQuarterSteps, kQuarterStepsPerRadian, amplitude);
-}
-
-void ResetSineTables() {
-  CircleSine.fill(0);
-  ZoomSine.fill(0);
 }

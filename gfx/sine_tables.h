@@ -16,6 +16,3 @@ extern SineTable ZoomSine;    // A = 128: the zoom scene's scale curves
 
 void BuildSineTable(SineTable& table, uint16_t amplitude);
 void BuildQuarterSineTable(QuarterSineTable& table, uint16_t amplitude);
-
-// Zeroes the global tables (for tests; they start zeroed).
-void ResetSineTables();

@@ -13,8 +13,6 @@
 #include "gfx/screen.h"
 #include "platform/pc.h"
 
-PictureShowState PictureShow;
-
 namespace {
 constexpr uint8_t kCycleFirst = 16;
 constexpr uint8_t kCycleLast = 143;

@@ -15,21 +15,15 @@ constexpr uint8_t kFlashEntries = 4;
 constexpr uint8_t kUniformSourceEntry = 18;
 constexpr uint8_t kGradedSourceOffset = 4;
 constexpr uint8_t kFlashPicture = 1;
-
-// The position the last PositionReached read (the row only when it was read),
-// and how many queries it made.
-uint8_t seen_order = 0;
-uint8_t seen_row = 0;
-uint32_t last_test_queries = 0;
 }  // namespace
 
 bool PositionReached(uint8_t order, uint8_t row) {
-  last_test_queries = 1;
-  seen_order = CurrentOrder();
-  if (seen_order < order) return false;
-  last_test_queries = 2;
-  seen_row = CurrentRow();
-  return seen_row >= row;
+  LastPositionPoll.queries = 1;
+  LastPositionPoll.order = CurrentOrder();
+  if (LastPositionPoll.order < order) return false;
+  LastPositionPoll.queries = 2;
+  LastPositionPoll.row = CurrentRow();
+  return LastPositionPoll.row >= row;
 }
 
 // A failed poll that no interrupt disturbed would be repeated identically
@@ -39,7 +33,7 @@ void WaitForPosition(uint8_t order, uint8_t row) {
   for (;;) {
     const uint64_t interrupts = pc::TimerInterruptsTaken();
     if (PositionReached(order, row)) break;
-    pc::SkipQuietPositionPolls(last_test_queries, interrupts);
+    pc::SkipQuietPositionPolls(LastPositionPoll.queries, interrupts);
   }
   LogPositionWait(order, row);
 }
@@ -50,7 +44,7 @@ void WaitBlanks(uint16_t n) {
 
 void LogPositionWait(uint8_t order, uint8_t row) {
   pc::LogEvent("wait\t" + std::to_string(order) + "\t" + std::to_string(row) + "\t" +
-               std::to_string(seen_order) + "\t" + std::to_string(seen_row));
+               std::to_string(LastPositionPoll.order) + "\t" + std::to_string(LastPositionPoll.row));
 }
 
 void ToggleBeatFlash(uint8_t& flash_state) {
@@ -83,7 +77,7 @@ void BeatFlashUntil(uint8_t order, uint8_t row, uint8_t spacing, uint8_t& flash_
     if (PositionReached(order, row)) break;
     // A pass that painted nothing and saw no interrupt is what every pass
     // does until the song moves on: those are charged at once.
-    if (!painted) pc::SkipQuietPositionPolls(1 + last_test_queries, interrupts);
+    if (!painted) pc::SkipQuietPositionPolls(1 + LastPositionPoll.queries, interrupts);
   }
   LogPositionWait(order, row);
 }

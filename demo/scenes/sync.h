@@ -4,6 +4,15 @@
 
 #include <cstdint>
 
+// What the last PositionReached saw: the order, the row (read only once the
+// order was reached) and how many position queries it made.
+struct PositionPoll {
+  uint8_t order = 0;
+  uint8_t row = 0;
+  uint32_t queries = 0;
+};
+extern PositionPoll LastPositionPoll;
+
 // True once CurrentOrder >= order and CurrentRow >= row at the same poll (both
 // unsigned); the row is read only when the order has been reached. Not a
 // lexicographic test: (4, 63) while order 5 plays row 10 is still false.
@@ -13,7 +22,7 @@ void WaitForPosition(uint8_t order, uint8_t row);
 // n blanking waits in a row, about n scan lines.
 void WaitBlanks(uint16_t n);
 // Logs that a wait for (order, row) has returned, with the position that the
-// last PositionReached saw. Every loop that ends on a position calls it.
+// last PositionReached saw (LastPositionPoll). Every loop that ends on a position calls it.
 void LogPositionWait(uint8_t order, uint8_t row);
 
 // Paints DAC entries 20..23 from picture 1's palette: all four from entry 18

@@ -12,8 +12,6 @@
 #include "gfx/sine_tables.h"
 #include "platform/pc.h"
 
-TunnelState Tunnel;
-
 namespace {
 constexpr uint16_t kDacWriteIndexPort = 0x3C8;
 constexpr uint16_t kDacDataPort = 0x3C9;

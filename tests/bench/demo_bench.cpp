@@ -8,15 +8,15 @@
 #include "demo/main_flow.h"
 #include "platform/gf1.h"
 #include "platform/machine.h"
+#include "system/system_scope.h"
 
 namespace {
 
 void WholeDemo(benchmark::State& state) {
   double virtual_seconds = 0;
   for (auto _ : state) {
-    ResetSystemState();
     platform::Machine machine;
-    platform::MachineScope scope(machine);
+    SystemScope scope(machine);
     machine.Os().SetCurrentDirectory(ZV_BIN_DIR);
     machine.SetTimeLimit(400 * platform::kPicosecondsPerSecond);
     std::vector<int16_t> audio;

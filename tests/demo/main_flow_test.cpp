@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "system/system_scope.h"
 
 namespace {
 
@@ -46,7 +47,6 @@ class MainFlowTest : public ::testing::Test {
     std::filesystem::create_directories(directory_);
     machine_.Os().SetCurrentDirectory(directory_.string());
     machine_.SetTimeLimit(60 * platform::kPicosecondsPerSecond);
-    ResetSystemState();
   }
   ~MainFlowTest() override { std::filesystem::remove_all(directory_); }
 
@@ -64,7 +64,7 @@ class MainFlowTest : public ::testing::Test {
 
   std::filesystem::path directory_;
   platform::Machine machine_;
-  platform::MachineScope scope_;
+  SystemScope scope_;
 };
 
 TEST_F(MainFlowTest, MissingPictureLibraryEndsWithCode2AfterTheLoadingText) {

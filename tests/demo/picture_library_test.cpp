@@ -12,6 +12,7 @@
 
 #include "gfx/picture.h"
 #include "platform/machine.h"
+#include "system/system_scope.h"
 
 namespace {
 
@@ -42,7 +43,6 @@ class PictureLibraryTest : public ::testing::Test {
     directory_ = std::filesystem::temp_directory_path() / ("zv_gfx_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(directory_);
     machine_.Os().SetCurrentDirectory(directory_.string());
-    ResetPictures();
   }
   ~PictureLibraryTest() override {
     for (int slot = 0; slot < kPictureSlotCount; ++slot) FreePicture(static_cast<uint8_t>(slot));
@@ -70,7 +70,7 @@ class PictureLibraryTest : public ::testing::Test {
 
   std::filesystem::path directory_;
   platform::Machine machine_;
-  platform::MachineScope scope_;
+  SystemScope scope_;
 };
 
 TEST_F(PictureLibraryTest, OneRecordFillsSlotOneOnly) {

@@ -9,6 +9,7 @@
 
 #include "demo/main_flow.h"
 #include "platform/gf1.h"
+#include "system/system_scope.h"
 
 namespace e2e {
 namespace {
@@ -93,9 +94,8 @@ uint64_t AudioHash(uint64_t hash, const int16_t* samples, size_t count) {
 
 DemoRecord RecordDemoRun(const std::string& bin_dir, const RunSettings& settings) {
   DemoRecord record;
-  ResetSystemState();
   platform::Machine machine;
-  platform::MachineScope scope(machine);
+  SystemScope scope(machine);
   machine.Os().SetCurrentDirectory(bin_dir);
   machine.SetTimeLimit(settings.time_limit);
 

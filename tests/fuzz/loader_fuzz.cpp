@@ -11,6 +11,7 @@
 #include "player/loader.h"
 #include "player/player.h"
 #include "player/song/song.h"
+#include "system/system_scope.h"
 
 namespace {
 
@@ -40,8 +41,7 @@ void CheckSongData(LoadResult result) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::Machine machine;
-  platform::MachineScope scope(machine);
-  ResetPlayer();
+  SystemScope scope(machine);
 
   ResetGus();
   const LoadResult result = LoadModuleMemory(data, static_cast<uint32_t>(size));
@@ -54,6 +54,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   UnloadModule();
   Require(machine.Os().HeapUsed() == 0);
-  ResetPlayer();
   return 0;
 }

@@ -22,6 +22,7 @@
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "player/player.h"
+#include "system/system_scope.h"
 #include "tools/composer/composer.h"
 
 namespace {
@@ -116,10 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       .write(reinterpret_cast<const char*>(library.data()), static_cast<std::streamsize>(library.size()));
 
   platform::Machine machine(CheapProfile());
-  platform::MachineScope scope(machine);
+  SystemScope scope(machine);
   machine.Os().SetCurrentDirectory(folder);
   machine.SetTimeLimit(300 * platform::kPicosecondsPerSecond);
-  ResetSystemState();
   ResetGus();
   try {
     RunDemo();
@@ -130,7 +130,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();  // the quick song meets every wait; a hang is a fault
   }
   UnloadModule();
-  ResetSystemState();
-  VirtualScreen = nullptr;
   return 0;
 }

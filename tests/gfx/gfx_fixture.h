@@ -13,19 +13,14 @@
 #include "gfx/screen.h"
 #include "gfx/sine_tables.h"
 #include "platform/machine.h"
+#include "system/system_scope.h"
 
 class GfxTest : public ::testing::Test {
  protected:
   GfxTest() : scope_(machine_), virtual_screen_(kScreenBytes) {
-    ResetPictures();
-    ResetSineTables();
     machine_.Video().SetMode(0x13);
     std::fill(machine_.Video().Window(), machine_.Video().Window() + platform::kVideoWindowBytes, 0);
     VirtualScreen = virtual_screen_.data();
-  }
-  ~GfxTest() override {
-    VirtualScreen = nullptr;
-    ResetPictures();
   }
 
   // Puts a width x height picture into slot with pixel(x, y) from the given
@@ -45,7 +40,7 @@ class GfxTest : public ::testing::Test {
   uint8_t Screen(int x, int y) { return Window()[y * 320 + x]; }
 
   platform::Machine machine_;
-  platform::MachineScope scope_;
+  SystemScope scope_;
   std::vector<uint8_t> virtual_screen_;
   std::vector<std::vector<uint8_t>> blocks_;
 };

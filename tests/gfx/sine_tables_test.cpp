@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "gfx/graphics_state.h"
+
 namespace {
 
 // round(A sin(angle)) with the sine in long double, halves away from zero.
@@ -65,7 +67,7 @@ TEST(SineTablesTest, KnownEntries) {
 }
 
 TEST(SineTablesTest, GlobalTablesAreBuiltInPlace) {
-  ResetSineTables();
+  ResetGraphics();
   BuildSineTable(CircleSine, 127);
   BuildSineTable(ZoomSine, 128);
   EXPECT_EQ(CircleSine[90], 127);

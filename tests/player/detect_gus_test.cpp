@@ -7,6 +7,7 @@
 
 #include "player/entry_points.h"
 #include "player/gus/gus.h"
+#include "player/player.h"
 #include "tests/player/machine_fixture.h"
 
 namespace player_test {

@@ -8,6 +8,7 @@
 #include "player/engine/timer.h"
 #include "player/entry_points.h"
 #include "player/gus/gus.h"
+#include "player/player.h"
 #include "player/song/song.h"
 #include "tests/player/card_trace.h"
 #include "tests/player/machine_fixture.h"

@@ -1,6 +1,6 @@
 #pragma once
-// A fresh stand-in PC per test, current for the test's lifetime, with the
-// player's globals back at their start values.
+// A fresh stand-in PC per test, with the system on it at its start state for
+// the test's lifetime.
 
 #include <gtest/gtest.h>
 
@@ -8,20 +8,15 @@
 #include <vector>
 
 #include "platform/machine.h"
-#include "player/player.h"
+#include "system/system_scope.h"
 
 namespace player_test {
 
 class MachineFixture : public ::testing::Test {
  protected:
   explicit MachineFixture(const platform::MachineProfile& profile = {})
-      : machine_(std::make_unique<platform::Machine>(profile)), scope_(*machine_) {
-    ResetPlayer();
-  }
-  ~MachineFixture() override {
-    machine_->Bus().SetTrace(nullptr);
-    ResetPlayer();  // the machine's heap goes with it
-  }
+      : machine_(std::make_unique<platform::Machine>(profile)), scope_(*machine_) {}
+  ~MachineFixture() override { machine_->Bus().SetTrace(nullptr); }
 
   platform::Machine& machine() { return *machine_; }
   void StartTrace() {
@@ -32,7 +27,7 @@ class MachineFixture : public ::testing::Test {
 
  private:
   std::unique_ptr<platform::Machine> machine_;
-  platform::MachineScope scope_;
+  SystemScope scope_;
   std::vector<platform::PortAccess> trace_;
 };
 

@@ -27,6 +27,14 @@ pattern 1
 00 --- .. ...
 )";
 
+const char* const kSlowScore = R"(title "slow"
+order 0 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1
+pattern 0
+00 --- .. F02
+pattern 1
+00 --- .. ...
+)";
+
 const char* const kQuickScore = R"(title "quick"
 order 0 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1
 pattern 0
@@ -69,9 +77,6 @@ std::vector<uint8_t> CompileOrFail(const char* score) {
 
 SceneTest::SceneTest(const platform::MachineProfile& profile)
     : machine_(std::make_unique<platform::Machine>(profile)), scope_(*machine_) {
-  ResetPlayer();
-  ResetPictures();
-  ResetSineTables();
   g_on_interrupt = nullptr;
   g_player_handler = nullptr;
   machine_->SetTimeLimit(120 * platform::kPicosecondsPerSecond);
@@ -92,9 +97,6 @@ SceneTest::~SceneTest() {
   ports_.reset();
   machine_->Bus().SetTrace(nullptr);
   UnloadModule();
-  ResetPlayer();
-  ResetPictures();
-  VirtualScreen = nullptr;
   if (!song_directory_.empty()) {
     std::remove((song_directory_ + "/song.mod").c_str());
     std::remove(song_directory_.c_str());

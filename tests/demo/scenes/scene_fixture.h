@@ -14,11 +14,15 @@
 #include "gfx/palette.h"
 #include "platform/machine.h"
 #include "port_watch.h"
+#include "system/system_scope.h"
 
 namespace scene_test {
 
 // 20 orders of full 64-row patterns at one tick a row: 1.28 s an order.
 extern const char* const kFullScore;
+// The same at two ticks a row, 2.56 s an order: slow enough that the tunnel
+// gets seconds of the song to itself.
+extern const char* const kSlowScore;
 // 40 orders of one row each (a break on row 0) at one tick a row: every
 // order is reported as row 63 for its 20 ms, so each position the scenes
 // wait for comes within 0.4 s.
@@ -66,7 +70,7 @@ class SceneTest : public ::testing::Test {
   const Palette& Dac() { return machine_->Video().Dac(); }
 
   std::unique_ptr<platform::Machine> machine_;
-  platform::MachineScope scope_;
+  SystemScope scope_;
   std::vector<std::string> events_;
   std::vector<EventMoment> event_moments_;  // one per entry of events_
   std::unique_ptr<PortWatch> ports_;

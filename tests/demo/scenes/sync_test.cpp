@@ -156,8 +156,7 @@ class PollingTimelineTest : public SceneTest {
   // A fresh machine playing the song from the start, running loop on it.
   Run RunOnFreshMachine(const std::function<void()>& loop) {
     platform::Machine machine;
-    platform::MachineScope scope(machine);
-    ResetPlayer();
+    SystemScope scope(machine);
     SetGusPort(0x220);
     ResetGus();
     machine.Os().SetCurrentDirectory(song_directory_);
@@ -172,7 +171,6 @@ class PollingTimelineTest : public SceneTest {
       if (a.port == 0x3C8 || a.port == 0x3C9) run.dac_writes.push_back(a.time);
     }
     UnloadModule();
-    ResetPlayer();
     return run;
   }
 };
@@ -188,13 +186,18 @@ TEST_F(PollingTimelineTest, WaitForPositionReturnsWhenPollingOneByOneWould) {
 }
 
 TEST_F(PollingTimelineTest, BeatFlashPaintsWhenPollingOneByOneWould) {
-  for (int k = 0; k < 768; ++k) Pictures[1].Palette[k] = static_cast<uint8_t>(k % 64);
-  const Run skipping = RunOnFreshMachine([] {
+  // Each fresh machine starts the system afresh, so the flash colours are set on it.
+  auto set_flash_colours = [] {
+    for (int k = 0; k < 768; ++k) Pictures[1].Palette[k] = static_cast<uint8_t>(k % 64);
+  };
+  const Run skipping = RunOnFreshMachine([&] {
+    set_flash_colours();
     uint8_t flash_state = 1, on_beat = 0;
     BeatFlashUntil(1, 30, 2, flash_state, on_beat);
     BeatFlashUntil(2, 63, 4, flash_state, on_beat);
   });
-  const Run one_by_one = RunOnFreshMachine([] {
+  const Run one_by_one = RunOnFreshMachine([&] {
+    set_flash_colours();
     uint8_t flash_state = 1, on_beat = 0;
     for (auto [order, row, spacing] : {std::tuple{1, 30, 2}, std::tuple{2, 63, 4}}) {
       do {

@@ -1,0 +1,15 @@
+#include "system/system_scope.h"
+
+#include "demo/demo_state.h"
+#include "gfx/graphics_state.h"
+#include "player/player.h"
+
+void ResetSystemState() {
+  ResetGraphics();
+  ResetPlayer();
+  ResetDemo();
+}
+
+SystemScope::SystemScope(platform::Machine& machine) : machine_scope_(machine) { ResetSystemState(); }
+
+SystemScope::~SystemScope() { ResetSystemState(); }
