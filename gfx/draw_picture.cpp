@@ -10,14 +10,12 @@
 #include "platform/pc.h"
 
 namespace {
-constexpr int64_t kVideoWindowBytes = 65536;
-
 enum class Target { kVisibleScreen, kVirtualScreen };
 
 // Writes count bytes of row to the target at offset; the parts before offset 0
 // or past the target's end are dropped.
 void WriteRun(Target target, int64_t offset, const uint8_t* row, int64_t count) {
-  const int64_t limit = target == Target::kVisibleScreen ? kVideoWindowBytes : kScreenBytes;
+  const int64_t limit = target == Target::kVisibleScreen ? platform::kVideoWindowBytes : kScreenBytes;
   const int64_t first = std::max<int64_t>(0, -offset);
   const int64_t last = std::min<int64_t>(count, limit - offset);
   if (first >= last) return;
@@ -44,7 +42,7 @@ void DrawScaled(Target target, uint8_t slot, uint16_t cx, uint16_t cy, uint16_t 
                         static_cast<int64_t>(half_width);
   const uint64_t half_source_width = (width + 1) / 2;
   const uint64_t column_rounding = (half_width + 1) / 2;
-  const int64_t limit = target == Target::kVisibleScreen ? kVideoWindowBytes : kScreenBytes;
+  const int64_t limit = target == Target::kVisibleScreen ? platform::kVideoWindowBytes : kScreenBytes;
 
   // The column choice is the same for every row: computed once per draw.
   std::vector<uint32_t> columns(scaled_width);

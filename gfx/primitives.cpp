@@ -7,13 +7,11 @@
 #include "platform/pc.h"
 
 namespace {
-constexpr int kScreenWidth = 320;
-constexpr int kScreenHeight = 200;
-constexpr int64_t kVideoWindowBytes = 65536;
 constexpr int kCircleEighthAngles = 46;
 
 void WriteVideoPixel(int64_t offset, uint8_t colour) {
-  if (offset >= 0 && offset < kVideoWindowBytes) pc::VideoWrite(static_cast<uint32_t>(offset), colour);
+  if (offset >= 0 && offset < platform::kVideoWindowBytes)
+    pc::VideoWrite(static_cast<uint32_t>(offset), colour);
 }
 }  // namespace
 

@@ -5,7 +5,6 @@
 #include "platform/pc.h"
 
 namespace {
-constexpr uint16_t kInputStatusPort = 0x3DA;
 // Bits 0 and 1 of the status: bit 0 is display-disabled, bit 1 reads 0 on a VGA.
 constexpr uint8_t kBlankingMask = 3;
 }  // namespace
@@ -14,8 +13,8 @@ void SetVideoMode(uint16_t mode) { pc::VideoBios(mode); }
 
 void WaitBlank() {
   // While blanking, wait for the display; then wait for the next blanking.
-  pc::PortRead8Until(kInputStatusPort, kBlankingMask, false);
-  pc::PortRead8Until(kInputStatusPort, kBlankingMask, true);
+  pc::PortRead8Until(platform::kInputStatusPort, kBlankingMask, false);
+  pc::PortRead8Until(platform::kInputStatusPort, kBlankingMask, true);
 }
 
 void ClearVirtualScreen() { std::memset(VirtualScreen, 0, kScreenBytes); }

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 
-inline constexpr uint32_t kScreenBytes = 64000;  // 320 x 200, offset y * 320 + x
-inline constexpr uint16_t kScreenPitch = 320;
+inline constexpr int kScreenWidth = 320;
+inline constexpr int kScreenHeight = 200;
+inline constexpr uint16_t kScreenPitch = kScreenWidth;                  // offset y * 320 + x
+inline constexpr uint32_t kScreenBytes = kScreenWidth * kScreenHeight;  // 64000
 
 // The off-screen image of the scenes that draw off-screen; valid only while
 // such a scene runs (it reserves and releases the block).

@@ -1,6 +1,7 @@
 #pragma once
 // What the system's code sees of the PC it runs on: ports, the video window,
-// the video BIOS, the interrupt flag and vector table, and the DOS services.
+// the video BIOS, the interrupt flag and vector table, and the DOS services;
+// with them the PC's fixed port numbers and sizes (platform/hardware.h).
 // Each call is a touch of the current machine and costs virtual time as the
 // machine profile says; work in main memory costs nothing. A touch of the main
 // flow ends with the host's turn when one is due (it may not return: a stop
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/hardware.h"
 #include "platform/interrupts.h"
 
 namespace pc {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "platform/hardware.h"
 #include "platform/io_bus.h"
 
 namespace platform {
@@ -15,8 +16,8 @@ class Machine;
 
 class Pic : public IoDevice {
  public:
-  static constexpr uint16_t kCommandPort = 0x20;
-  static constexpr uint8_t kNonSpecificEoi = 0x20;
+  static constexpr uint16_t kCommandPort = kPicCommandPort;
+  static constexpr uint8_t kNonSpecificEoi = kPicEndOfInterrupt;
 
   Pic(Machine& machine, IoBus& bus);
 

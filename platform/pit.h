@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "platform/clock.h"
+#include "platform/hardware.h"
 #include "platform/io_bus.h"
 
 namespace platform {
@@ -19,8 +20,8 @@ class Machine;
 
 class Pit : public IoDevice {
  public:
-  static constexpr uint16_t kChannel0Port = 0x40;
-  static constexpr uint16_t kCommandPort = 0x43;
+  static constexpr uint16_t kChannel0Port = kPitChannel0Port;
+  static constexpr uint16_t kCommandPort = kPitCommandPort;
   static constexpr uint32_t kPowerOnDivisor = 65536;
 
   Pit(Machine& machine, IoBus& bus);

@@ -27,20 +27,20 @@
 
 #include "platform/clock.h"
 #include "platform/frame.h"
+#include "platform/hardware.h"
 #include "platform/io_bus.h"
 
 namespace platform {
 
 class Machine;
 
-inline constexpr uint32_t kVideoWindowBytes = 65536;
 inline constexpr uint32_t kDisplayedBytes = kScreenWidth * kScreenHeight;
 
 class Vga : public IoDevice {
  public:
-  static constexpr uint16_t kDacWriteIndexPort = 0x3C8;
-  static constexpr uint16_t kDacDataPort = 0x3C9;
-  static constexpr uint16_t kInputStatusPort = 0x3DA;
+  static constexpr uint16_t kDacWriteIndexPort = platform::kDacWriteIndexPort;
+  static constexpr uint16_t kDacDataPort = platform::kDacDataPort;
+  static constexpr uint16_t kInputStatusPort = platform::kInputStatusPort;
   static constexpr uint8_t kStatusDisplayDisabled = 0x01;
   static constexpr uint8_t kStatusVerticalRetrace = 0x08;
   static constexpr uint16_t kModeText = 0x03;

@@ -11,13 +11,9 @@
 
 namespace {
 
-constexpr uint16_t kPitCommandPort = 0x43;
-constexpr uint16_t kPitChannel0Port = 0x40;
 constexpr uint8_t kPitChannel0Mode3 = 0x36;  // channel 0, low then high byte, square wave, binary
 constexpr uint16_t kPlayerDivisor = 1193;    // 1193182 Hz / 1193: about 1000.15 interrupts a second
 constexpr uint16_t kSystemDivisor = 0;       // taken as 65536: the system's 18.2 Hz
-constexpr uint16_t kPicCommandPort = 0x20;
-constexpr uint8_t kEndOfInterrupt = 0x20;
 
 constexpr uint16_t kInitialTickRate = 50;
 constexpr uint16_t kChainInterval = 55;         // the system clock still gets about 18.18 Hz
@@ -26,9 +22,9 @@ constexpr uint16_t kRampDownPhase = 4;
 constexpr uint16_t kUpdatePhase = 5;
 
 void ProgramTimer(uint16_t divisor) {
-  pc::PortWrite8(kPitCommandPort, kPitChannel0Mode3);
-  pc::PortWrite8(kPitChannel0Port, static_cast<uint8_t>(divisor));
-  pc::PortWrite8(kPitChannel0Port, static_cast<uint8_t>(divisor >> 8));
+  pc::PortWrite8(platform::kPitCommandPort, kPitChannel0Mode3);
+  pc::PortWrite8(platform::kPitChannel0Port, static_cast<uint8_t>(divisor));
+  pc::PortWrite8(platform::kPitChannel0Port, static_cast<uint8_t>(divisor >> 8));
 }
 
 }  // namespace
@@ -76,7 +72,7 @@ void SetTickRate(uint16_t q) {
 
 void TimerInterrupt() {
   // Acknowledge at once; the rest of the handler may be interrupted by other sources.
-  pc::PortWrite8(kPicCommandPort, kEndOfInterrupt);
+  pc::PortWrite8(platform::kPicCommandPort, platform::kPicEndOfInterrupt);
   pc::EnableInterrupts();
 
   ++MillisecondCounter;
