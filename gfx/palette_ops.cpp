@@ -4,18 +4,14 @@
 #include "platform/pc.h"
 
 namespace {
-constexpr uint16_t kDacWriteIndexPort = 0x3C8;
-constexpr uint16_t kDacDataPort = 0x3C9;
 constexpr int kFadeSteps = 64;
 constexpr int kBlanksPerFadeStep = 256;
-
-void WriteDacEntry(uint8_t entry, const Palette& palette, uint8_t source) {
-  pc::PortWrite8(kDacWriteIndexPort, entry);
-  for (int component = 0; component < 3; ++component) {
-    pc::PortWrite8(kDacDataPort, palette[source * 3 + component]);
-  }
-}
 }  // namespace
+
+void WriteDacEntry(uint8_t entry, const DacColour& colour) {
+  pc::PortWrite8(platform::kDacWriteIndexPort, entry);
+  for (uint8_t component : colour) pc::PortWrite8(platform::kDacDataPort, component);
+}
 
 void SetPalette(const Palette& palette) { SetPaletteRange(palette, 0, 255); }
 
@@ -23,7 +19,7 @@ void SetPaletteRange(const Palette& palette, uint8_t first, uint8_t last) {
   if (first > last) return;
   const Palette copy = palette;
   for (unsigned entry = first; entry <= last; ++entry) {
-    WriteDacEntry(static_cast<uint8_t>(entry), copy, static_cast<uint8_t>(entry));
+    WriteDacEntry(static_cast<uint8_t>(entry), PaletteColour(copy, static_cast<uint8_t>(entry)));
   }
 }
 
@@ -32,11 +28,9 @@ void FadeInPalette(const Palette& palette) {
   for (unsigned step = 0; step < kFadeSteps; ++step) {
     for (int wait = 0; wait < kBlanksPerFadeStep; ++wait) WaitBlank();
     for (unsigned entry = 0; entry < 256; ++entry) {
-      pc::PortWrite8(kDacWriteIndexPort, static_cast<uint8_t>(entry));
-      for (int component = 0; component < 3; ++component) {
-        const unsigned value = copy[entry * 3 + component];
-        pc::PortWrite8(kDacDataPort, static_cast<uint8_t>(value * step / (kFadeSteps - 1)));
-      }
+      DacColour colour = PaletteColour(copy, static_cast<uint8_t>(entry));
+      for (uint8_t& component : colour) component = static_cast<uint8_t>(component * step / (kFadeSteps - 1));
+      WriteDacEntry(static_cast<uint8_t>(entry), colour);
     }
   }
 }
@@ -47,7 +41,7 @@ void RotatePaletteRange(const Palette& palette, uint8_t first, uint8_t last, uin
   const unsigned count = last - first + 1u;
   for (unsigned entry = first; entry <= last; ++entry) {
     const unsigned source = first + (shift + entry) % count;
-    WriteDacEntry(static_cast<uint8_t>(entry), copy, static_cast<uint8_t>(source));
+    WriteDacEntry(static_cast<uint8_t>(entry), PaletteColour(copy, static_cast<uint8_t>(source)));
   }
 }
 

@@ -8,6 +8,10 @@
 
 #include "gfx/palette.h"
 
+// DAC entry `entry` := colour: the index on port 0x3C8, then red, green and
+// blue on port 0x3C9. Every routine here and every scene writes the DAC
+// through it.
+void WriteDacEntry(uint8_t entry, const DacColour& colour);
 // DAC entries 0..255 from the palette.
 void SetPalette(const Palette& palette);
 // DAC entries first..last from the same palette entries; nothing when first > last.

@@ -2,14 +2,13 @@
 
 #include <string>
 
+#include "gfx/palette_ops.h"
 #include "gfx/picture.h"
 #include "gfx/screen.h"
 #include "platform/pc.h"
 #include "player/player.h"
 
 namespace {
-constexpr uint16_t kDacWriteIndexPort = 0x3C8;
-constexpr uint16_t kDacDataPort = 0x3C9;
 constexpr uint8_t kFirstFlashEntry = 20;
 constexpr uint8_t kFlashEntries = 4;
 constexpr uint8_t kUniformSourceEntry = 18;
@@ -52,10 +51,7 @@ void ToggleBeatFlash(uint8_t& flash_state) {
   for (uint8_t k = 0; k < kFlashEntries; ++k) {
     const uint8_t entry = kFirstFlashEntry + k;
     const uint8_t source = flash_state == 1 ? kUniformSourceEntry : entry - kGradedSourceOffset;
-    pc::PortWrite8(kDacWriteIndexPort, entry);
-    for (int component = 0; component < 3; ++component) {
-      pc::PortWrite8(kDacDataPort, palette[source * 3 + component]);
-    }
+    WriteDacEntry(entry, PaletteColour(palette, source));
   }
   flash_state = flash_state == 0 ? 1 : 0;
 }

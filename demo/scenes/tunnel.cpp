@@ -10,11 +10,8 @@
 #include "gfx/primitives.h"
 #include "gfx/screen.h"
 #include "gfx/sine_tables.h"
-#include "platform/pc.h"
 
 namespace {
-constexpr uint16_t kDacWriteIndexPort = 0x3C8;
-constexpr uint16_t kDacDataPort = 0x3C9;
 constexpr uint8_t kColourPicture = 10;
 constexpr uint16_t kFrameBlanks = 64;
 constexpr uint16_t kStepsPerRing = 4;
@@ -26,11 +23,10 @@ void TunnelFrame(const QuarterSineTable& radius_curve, const Palette& colours) {
     n += 5;
     const uint16_t radius = static_cast<uint16_t>(240 - radius_curve[n]);
     const uint8_t c = static_cast<uint8_t>((t.TunnelHead + i) % kTunnelRings);
-    pc::PortWrite8(kDacWriteIndexPort, c + 1);
-    for (int component = 0; component < 3; ++component) {
-      const unsigned base = colours[(c + 1) * 3 + component];
-      pc::PortWrite8(kDacDataPort, static_cast<uint8_t>(base * i / 60 + 12));
-    }
+    // Near rings dim, far rings bright.
+    DacColour shade = PaletteColour(colours, c + 1);
+    for (uint8_t& component : shade) component = static_cast<uint8_t>(component * i / 60 + 12);
+    WriteDacEntry(c + 1, shade);
     DrawCircle(static_cast<uint16_t>(t.TunnelCentres[c].x), static_cast<uint16_t>(t.TunnelCentres[c].y),
                radius, c + 1);
   }
