@@ -10,8 +10,6 @@ namespace {
 constexpr uint32_t kSizeOffset = 4;
 constexpr uint32_t kPaletteOffset = 10;
 constexpr int kFirstSlot = 1;
-constexpr int kExitReadPastEnd = 100;
-constexpr int kExitHeapExhausted = 203;
 // A block of Width x Height + 10 bytes must have a 16-bit size.
 constexpr uint32_t kLargestBlock = 65535;
 

@@ -2,12 +2,9 @@
 
 #include <string>
 
+#include "demo/fatal_error.h"
 #include "gfx/screen.h"
 #include "platform/pc.h"
-
-namespace {
-constexpr int kExitHeapExhausted = 203;
-}  // namespace
 
 void LogSceneStart(std::string_view name) { pc::LogEvent("scene\t" + std::string(name) + "\tstart"); }
 
@@ -15,11 +12,7 @@ void LogSceneEnd(std::string_view name) { pc::LogEvent("scene\t" + std::string(n
 
 void ReserveVirtualScreen() {
   VirtualScreen = static_cast<uint8_t*>(pc::DosReserve(kScreenBytes));
-  if (VirtualScreen == nullptr) {
-    pc::ReportError("Error " + std::to_string(kExitHeapExhausted) +
-                    ": not enough memory for the virtual screen");
-    pc::Exit(kExitHeapExhausted);
-  }
+  if (VirtualScreen == nullptr) EndWithError(kExitHeapExhausted, "not enough memory for the virtual screen");
 }
 
 void ReleaseVirtualScreen() {

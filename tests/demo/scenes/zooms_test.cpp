@@ -204,8 +204,9 @@ TEST_F(NoRoomForTheVirtualScreen, ZoomsAndTunnelEndTheProgramWithCode203) {
     }
     EXPECT_EQ(VirtualScreen, nullptr);
   }
-  EXPECT_NE(machine_->Terminal().ErrorTranscript().find("203"), std::string::npos)
-      << machine_->Terminal().ErrorTranscript();
+  EXPECT_EQ(machine_->Terminal().ErrorTranscript(),
+            "Error 203: not enough memory for the virtual screen\n"
+            "Error 203: not enough memory for the virtual screen\n");
 }
 }  // namespace
 }  // namespace scene_test
