@@ -7,33 +7,14 @@
 #include "platform/pc.h"
 #include "player/gus/gus.h"
 #include "player/module_source.h"
+#include "player/song/module_format.h"
 #include "player/song/song.h"
 
 namespace {
 
-constexpr uint32_t kLongHeaderBytes = 1084;  // 31 instruments and a signature
-constexpr uint32_t kShortHeaderBytes = 600;  // 15 instruments, no signature
-constexpr uint32_t kInstrumentRecordBytes = 30;
-constexpr uint32_t kFirstRecordOffset = 20;
-constexpr uint32_t kSignatureOffset = 1080;
-constexpr uint32_t kLongSongFieldsOffset = 950;
-constexpr uint32_t kShortSongFieldsOffset = 470;
 constexpr uint32_t kTransferBufferBytes = 65536;
 constexpr uint32_t kLargestReadBytes = 65535;  // one read request
 constexpr uint8_t kPannedVoices = 16;
-
-struct Signature {
-  char text[4];
-  uint16_t channels;
-  uint16_t master_volume;
-};
-constexpr std::array<Signature, 5> kSignatures{{
-    {{'M', '.', 'K', '.'}, 4, 64},
-    {{'F', 'L', 'T', '4'}, 4, 64},
-    {{'6', 'C', 'H', 'N'}, 6, 48},
-    {{'8', 'C', 'H', 'N'}, 8, 32},
-    {{'O', 'C', 'T', 'A'}, 8, 32},
-}};
 
 // Pan positions of voices 0..15 for 4, 6 and 8 channels: the outer channels a
 // little left, the inner ones a little right, unused voices in the middle.
@@ -51,26 +32,28 @@ LoadResult ReadHeader() {
   MasterVolume = 64;
   SourceRead(HeaderBuffer.data(), kLongHeaderBytes);
   ChannelCount = 4;
-  uint32_t song_fields = kLongSongFieldsOffset;
-  const auto match = std::find_if(kSignatures.begin(), kSignatures.end(), [](const Signature& s) {
-    return std::memcmp(HeaderBuffer.data() + kSignatureOffset, s.text, 4) == 0;
-  });
-  if (match != kSignatures.end()) {
+  uint32_t song_fields = SongFieldsOffset(kInstrumentSlots);
+  const auto match =
+      std::find_if(kModuleSignatures.begin(), kModuleSignatures.end(), [](const ModuleSignature& s) {
+        return std::memcmp(HeaderBuffer.data() + kSignatureOffset, s.text, kSignatureBytes) == 0;
+      });
+  if (match != kModuleSignatures.end()) {
     ChannelCount = match->channels;
     MasterVolume = match->master_volume;
-    InstrumentCount = 31;
+    InstrumentCount = kInstrumentSlots;
   } else {
     // The signature bytes can only match when all 1084 bytes arrived, so a
     // short source always ends up here and is judged by the shorter header.
     if (!SourceRewind()) return LoadResult::kOpenFailed;
     if (SourceRead(HeaderBuffer.data(), kShortHeaderBytes) < kShortHeaderBytes)
       return LoadResult::kHeaderTruncated;
-    InstrumentCount = 15;
-    song_fields = kShortSongFieldsOffset;
+    InstrumentCount = kOldInstrumentSlots;
+    song_fields = SongFieldsOffset(kOldInstrumentSlots);
   }
   SongLength = HeaderBuffer[song_fields];
   RestartPosition = HeaderBuffer[song_fields + 1];
-  std::copy_n(HeaderBuffer.begin() + song_fields + 2, kOrderListEntries, OrderList.begin());
+  std::copy_n(HeaderBuffer.begin() + song_fields + kOrderListOffsetInSongFields, kOrderListEntries,
+              OrderList.begin());
   return LoadResult::kLoaded;
 }
 
@@ -97,10 +80,10 @@ void UploadSample(Instrument& instrument, uint32_t length) {
 }
 
 void LoadInstrument(uint32_t index) {
-  const uint8_t* record = HeaderBuffer.data() + kFirstRecordOffset + index * kInstrumentRecordBytes;
+  const uint8_t* record = HeaderBuffer.data() + kFirstInstrumentRecordOffset + index * kInstrumentRecordBytes;
   Instrument& instrument = InstrumentTable[index];
   instrument.SampleLength = 0;
-  const uint32_t stored_bytes = BigEndian16(record + 22) * 2u;
+  const uint32_t stored_bytes = BigEndian16(record + kRecordLengthOffset) * 2u;
   if (stored_bytes > 4) {
     const uint32_t length = std::min(stored_bytes, kLongestSampleBytes);
     // A sample that would reach past the card's address space gets no card
@@ -114,12 +97,12 @@ void LoadInstrument(uint32_t index) {
   } else {
     SourceSkip(stored_bytes);
   }
-  instrument.Finetune = record[24] & 0x0F;
-  instrument.DefaultVolume = record[25];
+  instrument.Finetune = record[kRecordFinetuneOffset] & 0x0F;
+  instrument.DefaultVolume = record[kRecordVolumeOffset];
 
-  const uint32_t unit = InstrumentCount == 31 ? 2 : 1;  // words, or bytes in the old layout
-  const uint32_t loop_start = BigEndian16(record + 26) * unit;
-  const uint32_t loop_length = BigEndian16(record + 28) * unit;
+  const uint32_t unit = InstrumentCount == kInstrumentSlots ? 2 : 1;  // words, or bytes in the old layout
+  const uint32_t loop_start = BigEndian16(record + kRecordLoopStartOffset) * unit;
+  const uint32_t loop_length = BigEndian16(record + kRecordLoopLengthOffset) * unit;
   const uint32_t sample_length = instrument.SampleLength;
   if (loop_start > sample_length) {
     // A loop starting past the sample's end is no loop at all.

@@ -1,28 +1,14 @@
 #include "host/zwermplay/module_check.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstring>
+
+#include "player/song/module_format.h"
 
 namespace zwermplay {
 namespace {
 
-struct Layout {
-  const char* signature;
-  int channels;
-};
-// The signatures the player's loader knows; any other file is read as 15 instruments.
-constexpr std::array<Layout, 5> kSignatures{
-    {{"M.K.", 4}, {"FLT4", 4}, {"6CHN", 6}, {"8CHN", 8}, {"OCTA", 8}}};
-
-constexpr uint32_t kTitleBytes = 20;
-constexpr uint32_t kRecordBytes = 30;
-constexpr uint32_t kNameBytes = 22;
-constexpr uint32_t kOrderEntries = 128;
-constexpr uint32_t kSignatureOffset = 1080;
-constexpr uint32_t kLongHeaderBytes = 1084;
-constexpr uint32_t kShortHeaderBytes = 600;
 constexpr uint8_t kLoudestVolume = 64;
 
 uint32_t Word(const uint8_t* p) { return static_cast<uint32_t>(p[0] << 8 | p[1]); }
@@ -39,33 +25,35 @@ std::string Text(const uint8_t* p, uint32_t bytes) {
 
 std::string ReadModuleInfo(const std::vector<uint8_t>& bytes, ModuleInfo* info) {
   *info = ModuleInfo{};
-  int instrument_count = 15;
+  // The signatures the player's loader knows; any other file is read as 15 instruments.
+  int instrument_count = kOldInstrumentSlots;
   if (bytes.size() >= kLongHeaderBytes) {
-    for (const Layout& layout : kSignatures) {
-      if (std::memcmp(bytes.data() + kSignatureOffset, layout.signature, 4) == 0) {
-        info->signature = layout.signature;
-        info->channels = layout.channels;
-        instrument_count = 31;
+    for (const ModuleSignature& signature : kModuleSignatures) {
+      if (std::memcmp(bytes.data() + kSignatureOffset, signature.text, kSignatureBytes) == 0) {
+        info->signature = std::string(signature.text, kSignatureBytes);
+        info->channels = signature.channels;
+        instrument_count = kInstrumentSlots;
       }
     }
   }
-  info->header_bytes = instrument_count == 31 ? kLongHeaderBytes : kShortHeaderBytes;
+  info->header_bytes = instrument_count == kInstrumentSlots ? kLongHeaderBytes : kShortHeaderBytes;
   if (bytes.size() < info->header_bytes) {
     return "too short for a module header (" + std::to_string(bytes.size()) + " bytes)";
   }
 
   const uint8_t* data = bytes.data();
-  info->title = Text(data, kTitleBytes);
+  info->title = Text(data, kModuleTitleBytes);
   for (int i = 0; i < instrument_count; ++i) {
-    const uint8_t* record = data + kTitleBytes + i * kRecordBytes;
-    const uint32_t unit = instrument_count == 31 ? 2 : 1;  // the old layout stores loop bytes
+    const uint8_t* record = data + kFirstInstrumentRecordOffset + i * kInstrumentRecordBytes;
+    const uint32_t unit = instrument_count == kInstrumentSlots ? 2 : 1;  // the old layout stores loop bytes
+    const int finetune = record[kRecordFinetuneOffset] & 0x0F;
     InstrumentInfo instrument;
-    instrument.name = Text(record, kNameBytes);
-    instrument.length = Word(record + 22) * 2;
-    instrument.finetune = (record[24] & 0x0F) < 8 ? (record[24] & 0x0F) : (record[24] & 0x0F) - 16;
-    instrument.volume = record[25];
-    instrument.loop_start = Word(record + 26) * unit;
-    instrument.loop_length = Word(record + 28) * unit;
+    instrument.name = Text(record, kInstrumentNameBytes);
+    instrument.length = Word(record + kRecordLengthOffset) * 2;
+    instrument.finetune = finetune < 8 ? finetune : finetune - 16;
+    instrument.volume = record[kRecordVolumeOffset];
+    instrument.loop_start = Word(record + kRecordLoopStartOffset) * unit;
+    instrument.loop_length = Word(record + kRecordLoopLengthOffset) * unit;
     if (instrument.volume > kLoudestVolume) {
       return "instrument " + std::to_string(i + 1) + " has volume " + std::to_string(instrument.volume) +
              " (at most 64)";
@@ -73,18 +61,19 @@ std::string ReadModuleInfo(const std::vector<uint8_t>& bytes, ModuleInfo* info) 
     info->instruments.push_back(instrument);
   }
 
-  const uint32_t song_fields = kTitleBytes + instrument_count * kRecordBytes;
+  const uint32_t song_fields = SongFieldsOffset(instrument_count);
   info->song_length = data[song_fields];
   info->restart_position = data[song_fields + 1];
-  if (info->song_length < 1 || info->song_length > kOrderEntries) {
+  if (info->song_length < 1 || info->song_length > kOrderListEntries) {
     return "song length " + std::to_string(info->song_length) + " (1 to 128)";
   }
-  const uint8_t* orders = data + song_fields + 2;
+  const uint8_t* orders = data + song_fields + kOrderListOffsetInSongFields;
   info->orders.assign(orders, orders + info->song_length);
   // The loader keeps as many patterns as the highest entry of the whole list names.
-  info->patterns = 1 + *std::max_element(orders, orders + kOrderEntries);
+  info->patterns = 1 + *std::max_element(orders, orders + kOrderListEntries);
 
-  const uint64_t pattern_bytes = static_cast<uint64_t>(info->patterns) * 64 * info->channels * 4;
+  const uint64_t pattern_bytes =
+      static_cast<uint64_t>(info->patterns) * kRowsPerPattern * info->channels * kCellBytes;
   const uint64_t after_header = bytes.size() - info->header_bytes;
   if (pattern_bytes > after_header) {
     return std::to_string(info->patterns) + " patterns need " + std::to_string(pattern_bytes) +

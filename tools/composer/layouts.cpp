@@ -2,11 +2,17 @@
 
 namespace composer {
 
+// Each signature the player knows, named by itself, then the old layout.
 const std::vector<Layout>& Layouts() {
-  static const std::vector<Layout> layouts = {
-      {"M.K.", "M.K.", 4, 31}, {"FLT4", "FLT4", 4, 31}, {"6CHN", "6CHN", 6, 31},
-      {"8CHN", "8CHN", 8, 31}, {"OCTA", "OCTA", 8, 31}, {"none", "", 4, 15},
-  };
+  static const std::vector<Layout> layouts = [] {
+    std::vector<Layout> all;
+    for (const ModuleSignature& signature : kModuleSignatures) {
+      const std::string_view text(signature.text, kSignatureBytes);
+      all.push_back({text, text, signature.channels, kInstrumentSlots});
+    }
+    all.push_back({"none", "", 4, kOldInstrumentSlots});
+    return all;
+  }();
   return layouts;
 }
 

@@ -30,7 +30,7 @@ std::string Hex(unsigned value, int digits) {
 std::optional<ModuleImage> ReadModule(const std::vector<uint8_t>& bytes, std::string* error) {
   ModuleImage module;
   if (bytes.size() >= kLongHeaderBytes) {
-    const std::string signature(bytes.begin() + 1080, bytes.begin() + 1084);
+    const std::string signature(bytes.begin() + kSignatureOffset, bytes.begin() + kLongHeaderBytes);
     for (const Layout& layout : Layouts()) {
       if (!layout.signature.empty() && layout.signature == signature) module.layout = &layout;
     }
@@ -42,25 +42,27 @@ std::optional<ModuleImage> ReadModule(const std::vector<uint8_t>& bytes, std::st
     *error = "module is shorter than its header (" + std::to_string(bytes.size()) + " bytes)";
     return std::nullopt;
   }
-  module.title = Text(bytes, 0, kTitleLength);
-  const size_t song_fields = 20 + kInstrumentRecordBytes * module.layout->instrument_count;
+  module.title = Text(bytes, 0, kModuleTitleBytes);
+  const size_t song_fields = SongFieldsOffset(module.layout->instrument_count);
   for (int i = 0; i < module.layout->instrument_count; ++i) {
-    const size_t at = 20 + kInstrumentRecordBytes * i;
+    const size_t at = kFirstInstrumentRecordOffset + kInstrumentRecordBytes * i;
     InstrumentRecord record;
-    record.name = Text(bytes, at, kInstrumentNameLength);
-    record.length_words = BigEndian16(bytes, at + 22);
-    record.finetune_byte = bytes[at + 24];
-    record.volume = bytes[at + 25];
-    record.loop_start = BigEndian16(bytes, at + 26);
-    record.loop_length = BigEndian16(bytes, at + 28);
+    record.name = Text(bytes, at, kInstrumentNameBytes);
+    record.length_words = BigEndian16(bytes, at + kRecordLengthOffset);
+    record.finetune_byte = bytes[at + kRecordFinetuneOffset];
+    record.volume = bytes[at + kRecordVolumeOffset];
+    record.loop_start = BigEndian16(bytes, at + kRecordLoopStartOffset);
+    record.loop_length = BigEndian16(bytes, at + kRecordLoopLengthOffset);
     module.instruments.push_back(record);
   }
   module.song_length = bytes[song_fields];
   module.restart = bytes[song_fields + 1];
-  module.orders.assign(bytes.begin() + song_fields + 2, bytes.begin() + song_fields + 2 + kMaxOrders);
+  const auto orders = bytes.begin() + song_fields + kOrderListOffsetInSongFields;
+  module.orders.assign(orders, orders + kOrderListEntries);
 
   const int pattern_count = 1 + *std::max_element(module.orders.begin(), module.orders.end());
-  const size_t pattern_bytes = static_cast<size_t>(kRowsPerPattern) * module.layout->channel_count * 4;
+  const size_t pattern_bytes =
+      static_cast<size_t>(kRowsPerPattern) * module.layout->channel_count * kCellBytes;
   size_t at = header_bytes;
   if (bytes.size() < at + pattern_count * pattern_bytes) {
     *error = "module ends inside its " + std::to_string(pattern_count) + " patterns";
@@ -68,7 +70,7 @@ std::optional<ModuleImage> ReadModule(const std::vector<uint8_t>& bytes, std::st
   }
   for (int p = 0; p < pattern_count; ++p) {
     std::vector<Cell> cells;
-    for (size_t c = 0; c < pattern_bytes; c += 4, at += 4) {
+    for (size_t c = 0; c < pattern_bytes; c += kCellBytes, at += kCellBytes) {
       cells.push_back({static_cast<uint16_t>((bytes[at] & 0x0F) << 8 | bytes[at + 1]),
                        static_cast<uint8_t>((bytes[at] & 0xF0) | bytes[at + 2] >> 4),
                        static_cast<uint8_t>(bytes[at + 2] & 0x0F), bytes[at + 3]});
@@ -102,7 +104,7 @@ std::string FormatModule(const ModuleImage& module) {
   text += "restart " + std::to_string(module.restart) + "\n";
   text += "songlength " + std::to_string(module.song_length) + "\n";
   text += "order";
-  for (int i = 0; i < module.song_length && i < kMaxOrders; ++i)
+  for (int i = 0; i < module.song_length && i < kOrderListEntries; ++i)
     text += " " + std::to_string(module.orders[i]);
   text += "\n";
   for (size_t i = 0; i < module.instruments.size(); ++i) {

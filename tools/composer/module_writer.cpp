@@ -18,7 +18,7 @@ void PutInstrumentRecord(std::vector<uint8_t>& out, const std::optional<Instrume
                          bool loop_in_words) {
   if (!instrument) {
     // An unused slot: no sample, and the customary one-unit "no loop" length.
-    PutText(out, "", kInstrumentNameLength);
+    PutText(out, "", kInstrumentNameBytes);
     PutBigEndian16(out, 0);
     out.push_back(0);
     out.push_back(0);
@@ -27,7 +27,7 @@ void PutInstrumentRecord(std::vector<uint8_t>& out, const std::optional<Instrume
     return;
   }
   const uint32_t unit = loop_in_words ? 2 : 1;
-  PutText(out, instrument->name, kInstrumentNameLength);
+  PutText(out, instrument->name, kInstrumentNameBytes);
   PutBigEndian16(out, static_cast<uint32_t>(instrument->sample.size() / 2));
   out.push_back(instrument->finetune & 0x0F);
   out.push_back(instrument->volume);
@@ -46,12 +46,12 @@ std::vector<uint8_t> WriteModule(const Score& score) {
   const Layout& layout = *score.layout;
   const bool long_layout = !layout.signature.empty();
   std::vector<uint8_t> out;
-  PutText(out, score.title, kTitleLength);
+  PutText(out, score.title, kModuleTitleBytes);
   for (int i = 0; i < layout.instrument_count; ++i)
     PutInstrumentRecord(out, score.instruments[i], long_layout);
   out.push_back(score.song_length.value_or(static_cast<uint8_t>(score.orders.size())));
   out.push_back(score.restart);
-  for (int i = 0; i < kMaxOrders; ++i)
+  for (int i = 0; i < kOrderListEntries; ++i)
     out.push_back(i < static_cast<int>(score.orders.size()) ? score.orders[i] : 0);
   if (long_layout) out.insert(out.end(), layout.signature.begin(), layout.signature.end());
 

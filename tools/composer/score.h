@@ -9,13 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "player/song/module_format.h"
+
 namespace composer {
 
-inline constexpr int kRowsPerPattern = 64;
-inline constexpr int kMaxOrders = 128;
-inline constexpr int kMaxInstruments = 31;
-inline constexpr int kTitleLength = 20;
-inline constexpr int kInstrumentNameLength = 22;
+// The module's layout (rows, orders, instruments, text fields) is the
+// player's, from player/song/module_format.h.
+
 // The length field counts 16-bit words; a player keeps the byte count in 16 bits.
 inline constexpr int kMaxSampleBytes = 65534;
 
@@ -55,7 +55,7 @@ struct Score {
   uint8_t restart = 0;
   std::vector<uint8_t> orders;
   std::optional<uint8_t> song_length;  // overrides the order count
-  std::array<std::optional<Instrument>, kMaxInstruments> instruments;
+  std::array<std::optional<Instrument>, kInstrumentSlots> instruments;
   // Pattern number -> kRowsPerPattern * channel_count cells, row by row.
   std::map<int, std::vector<Cell>> patterns;
 };

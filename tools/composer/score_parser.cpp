@@ -132,7 +132,7 @@ class ScoreParser {
     const Token& name = tokens_[1];
     if (name.kind != TokenKind::kString) {
       Fail(name, "the title must be a quoted string");
-    } else if (name.text.size() > kTitleLength) {
+    } else if (name.text.size() > kModuleTitleBytes) {
       Fail(name, "title is " + std::to_string(name.text.size()) + " characters long; at most 20 fit");
     } else if (CheckPrintable(name)) {
       score_.title = name.text;
@@ -186,7 +186,7 @@ class ScoreParser {
     for (size_t i = 1; i < tokens_.size(); ++i) {
       auto pattern = Integer(tokens_[i], 0, 255, "pattern number");
       if (!pattern) return;
-      if (score_.orders.size() == kMaxOrders) {
+      if (score_.orders.size() == kOrderListEntries) {
         Fail(tokens_[i], "the order list is full: it holds 128 entries");
         return;
       }
@@ -351,7 +351,7 @@ class ScoreParser {
       Fail(name, "expected the instrument's name as a quoted string");
       return;
     }
-    if (name.text.size() > kInstrumentNameLength) {
+    if (name.text.size() > kInstrumentNameBytes) {
       Fail(name,
            "instrument name is " + std::to_string(name.text.size()) + " characters long; at most 22 fit");
       return;
