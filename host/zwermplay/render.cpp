@@ -9,9 +9,9 @@
 #include "host/common/real_time_pacer.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
-#include "player/engine/engine_state.h"
 #include "player/entry_points.h"
 #include "player/player.h"
+#include "system/system_scope.h"
 
 namespace zwermplay {
 namespace {
@@ -122,8 +122,8 @@ class Renderer {
   }
 
   std::string Load() {
-    // Each render is a fresh start of the program on a fresh PC.
-    ResetPlayer();
+    // Each render is a fresh start of the program on a fresh PC (the system
+    // scope started the player afresh).
     const std::filesystem::path path(request_.module_path);
     const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : ".";
     machine_.Os().SetCurrentDirectory(directory.string());
@@ -137,13 +137,13 @@ class Renderer {
     return {};
   }
 
-  // Read from what the player last said and the engine's state: the turn
-  // makes no query of its own, which would move the machine's clock.
+  // From the player's snapshot, which unlike a position query does not move
+  // the machine's clock.
   PlayPosition Position() const {
-    PlayPosition position{Seconds(machine_.Now() - start_), order_, row_, PlayedChannels(), {}};
-    for (int k = 0; k < position.channels; ++k) {
-      position.volumes[k] = Channels[k].Frequency == 0 ? 0 : static_cast<uint8_t>(Channels[k].Volume);
-    }
+    const PlayerSnapshot snapshot = ReadPlayerSnapshot();
+    PlayPosition position{
+        Seconds(machine_.Now() - start_), snapshot.order, snapshot.row, snapshot.channels, {}};
+    for (int k = 0; k < position.channels; ++k) position.volumes[k] = snapshot.channel[k].volume;
     return position;
   }
 
@@ -168,7 +168,7 @@ class Renderer {
 
   const RenderRequest& request_;
   platform::Machine machine_;
-  platform::MachineScope scope_;
+  SystemScope scope_;
   platform::Gf1* card_ = nullptr;
   host::CardAudio audio_;
   std::optional<host::RealTimePacer> pacer_;

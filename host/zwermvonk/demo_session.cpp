@@ -22,6 +22,7 @@
 #include "platform/gf1.h"
 #include "platform/machine.h"
 #include "player/player.h"
+#include "system/system_scope.h"
 
 extern char** environ;
 
@@ -67,7 +68,7 @@ class Session {
       std::fprintf(stderr, "zwermvonk: %s\n", error.c_str());
       return 2;
     }
-    platform::MachineScope scope(machine_);
+    SystemScope scope(machine_);
     machine_.Os().SetEnvironment(HostEnvironment());
     machine_.Os().SetCurrentDirectory(options_.data_directory);
     machine_.Terminal().SetSink(&WriteConsole);
