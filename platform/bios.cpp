@@ -1,4 +1,4 @@
-#include "platform/bios.h"
+#include "platform/private/bios.h"
 
 #include "platform/machine.h"
 

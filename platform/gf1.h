@@ -38,8 +38,8 @@
 
 #include "platform/clock.h"
 #include "platform/gf1_registers.h"
-#include "platform/gf1_voice.h"
 #include "platform/io_bus.h"
+#include "platform/private/gf1_voice.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/gf1_voice.h"
+#include "platform/private/gf1_voice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/gf1_laws.h"
+#include "platform/private/gf1_laws.h"
 
 namespace platform {
 namespace {

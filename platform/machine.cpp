@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cstring>
 
-#include "platform/bios.h"
+#include "platform/private/bios.h"
 
 namespace platform {
 namespace {

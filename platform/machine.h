@@ -9,6 +9,9 @@
 // the interrupt controller has no request in service. Interrupts are never
 // nested, never taken early and never lost: one that falls due while it cannot
 // be taken waits and is taken as soon as it can.
+//
+// For the host, the system scope and tests: system code never includes this
+// header and reaches the machine only through platform/pc.h.
 
 #include <array>
 #include <cstdint>

@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "platform/bios.h"
 #include "platform/machine.h"
+#include "platform/private/bios.h"
 #include "player/player.h"
 #include "tests/player/card_trace.h"
 #include "tests/player/engine/engine_fixture.h"
