@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Holds the #include "..." lines of the sources to the layers. Each part may
+# include only itself and the parts listed for it, all of them below it:
+#
+#   platform       the stand-in PC; platform/private/ is for the platform alone
+#   pc             the PC as system code sees it: platform/pc.h and the headers it exports
+#   module-format  the module file's layout (player/song/module_format.h), for all who read or write one
+#   gfx            system code: pc
+#   player-song    system code: pc, module-format
+#   player-gus     system code: pc, player-song
+#   player-engine  system code: pc, player-song, player-gus
+#   player         system code: pc, player-song, player-gus, player-engine
+#   demo           system code: pc, gfx, player
+#   system         the whole system on a machine: platform, pc, gfx, player, demo
+#   host           platform, pc, module-format, player, demo, system
+#   tools          module-format, host (its command lines)
+#
+# Usage: check-layers.sh [SOURCE_ROOT]. Lists every include that breaks the
+# layers and fails when there is one.
+set -euo pipefail
+root=${1:-"$(dirname "$0")/.."}
+cd "$root"
+
+pc_face=" platform/pc.h platform/interrupts.h platform/hardware.h "
+module_format="player/song/module_format.h"
+
+layer_of() {
+  local path=$1
+  case "$path" in
+    platform/private/*) echo platform-private ;;
+    platform/*) if [[ "$pc_face" == *" $path "* ]]; then echo pc; else echo platform; fi ;;
+    "$module_format") echo module-format ;;
+    gfx/*) echo gfx ;;
+    player/song/*) echo player-song ;;
+    player/gus/*) echo player-gus ;;
+    player/engine/*) echo player-engine ;;
+    player/*) echo player ;;
+    demo/*) echo demo ;;
+    system/*) echo system ;;
+    host/*) echo host ;;
+    tools/*) echo tools ;;
+    *) echo unknown ;;
+  esac
+}
+
+declare -A may_use=(
+  [platform-private]="platform pc"
+  [platform]="platform-private pc"
+  [pc]=""
+  [gfx]="pc"
+  [module-format]=""
+  [player-song]="pc module-format"
+  [player-gus]="pc module-format player-song"
+  [player-engine]="pc module-format player-song player-gus"
+  [player]="pc module-format player-song player-gus player-engine"
+  [demo]="pc gfx player"
+  [system]="platform pc gfx player demo"
+  [host]="platform pc module-format player demo system"
+  [tools]="module-format host"
+)
+
+broken=0
+while IFS= read -r file; do
+  from=$(layer_of "$file")
+  allowed=" $from ${may_use[$from]} "
+  while IFS=: read -r line included; do
+    to=$(layer_of "$included")
+    if [[ "$allowed" != *" $to "* ]]; then
+      echo "$file:$line: $from includes \"$included\" ($to)"
+      broken=1
+    fi
+  done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
+    sed 's/^\([0-9]*\):[^"]*"\([^"]*\)".*/\1:\2/')
+done < <(find platform gfx player demo system host tools -name '*.h' -o -name '*.cpp' 2>/dev/null | sort)
+
+if [ "$broken" -ne 0 ]; then
+  echo "includes that break the layers (see scripts/check-layers.sh)" >&2
+  exit 1
+fi

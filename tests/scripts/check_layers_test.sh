@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# scripts/check-layers.sh on small trees: it passes includes that point down
+# and names each one that points up, across, into the platform's private
+# headers or past the system code's window on the PC.
+set -euo pipefail
+script="$(cd "$(dirname "$0")/../.." && pwd)/scripts/check-layers.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+put() {  # put FILE INCLUDED...
+  local file=$1
+  shift
+  mkdir -p "$work/$(dirname "$file")"
+  : > "$work/$file"
+  for included in "$@"; do echo "#include \"$included\"" >> "$work/$file"; done
+}
+
+# Includes that keep to the layers.
+put platform/pc.cpp platform/pc.h platform/machine.h platform/private/bios.h
+put player/gus/gus.cpp platform/pc.h player/song/song.h
+put player/player.cpp player/engine/timer.h player/gus/gus.h
+put demo/main_flow.cpp gfx/screen.h player/player.h platform/pc.h
+put system/system_scope.cpp platform/machine.h demo/demo_state.h
+put host/zwermplay/render.cpp system/system_scope.h player/song/module_format.h
+put tools/composer/score.h player/song/module_format.h host/cli/program.h
+bash "$script" "$work" > "$work/out" || { cat "$work/out"; echo "a tree that keeps to the layers failed"; exit 1; }
+
+# Each of these breaks them.
+put gfx/screen.cpp player/player.h                      # across: graphics and the player
+put player/gus/voice.cpp player/engine/engine_state.h   # up: the driver into the engine
+put demo/sync.cpp player/engine/engine_state.h          # past the player's interface
+put demo/scenes/tunnel.cpp platform/machine.h           # past the PC's window
+put host/zwermvonk/session.cpp platform/private/bios.h  # the platform's own
+put platform/vga.cpp gfx/palette.h                      # the platform into system code
+if bash "$script" "$work" > "$work/out" 2>&1; then
+  cat "$work/out"
+  echo "upward includes passed"
+  exit 1
+fi
+for expected in \
+  'gfx/screen.cpp:1: gfx includes "player/player.h" (player)' \
+  'player/gus/voice.cpp:1: player-gus includes "player/engine/engine_state.h" (player-engine)' \
+  'demo/sync.cpp:1: demo includes "player/engine/engine_state.h" (player-engine)' \
+  'demo/scenes/tunnel.cpp:1: demo includes "platform/machine.h" (platform)' \
+  'host/zwermvonk/session.cpp:1: host includes "platform/private/bios.h" (platform-private)' \
+  'platform/vga.cpp:1: platform includes "gfx/palette.h" (gfx)'; do
+  grep -qxF "$expected" "$work/out" || { cat "$work/out"; echo "missing: $expected"; exit 1; }
+done
+[ "$(grep -c ' includes ' "$work/out")" -eq 6 ] || { cat "$work/out"; echo "more than the six were named"; exit 1; }
