@@ -27,7 +27,7 @@ Machine::Machine(const MachineProfile& profile)
       dos_(*this, console_, profile.heap_budget_bytes) {
   vectors_[kTimerVector] = &BiosTimerHandler;
   if (profile.card_fitted) {
-    card_ = std::make_unique<Gf1>(*this, bus_, profile.card_base_port, profile.card_dram_bytes);
+    card_ = std::make_unique<platform::Gf1>(*this, bus_, profile.card_base_port, profile.card_dram_bytes);
   }
   Reschedule();
 }

@@ -150,13 +150,14 @@ class Machine {
   bool InService() const { return service_depth_ > 0; }
 
   IoBus& Bus() { return bus_; }
-  Pit& Timer() { return pit_; }
-  Pic& InterruptController() { return pic_; }
-  Vga& Video() { return vga_; }
-  Dos& Os() { return dos_; }
-  Console& Terminal() { return console_; }
+  // Each device under its class's name (hence the qualified types in this class).
+  platform::Pit& Pit() { return pit_; }
+  platform::Pic& Pic() { return pic_; }
+  platform::Vga& Vga() { return vga_; }
+  platform::Dos& Dos() { return dos_; }
+  platform::Console& Console() { return console_; }
   // The sound card, or nullptr when none is fitted (its ports then read 0xFF).
-  Gf1* Card() { return card_.get(); }
+  platform::Gf1* Gf1() { return card_.get(); }
 
   // For devices: their next event time may have changed.
   void Reschedule();
@@ -177,13 +178,13 @@ class Machine {
   Picoseconds next_event_ = kNever;
   Picoseconds time_limit_ = kNever;
 
-  Console console_;
+  platform::Console console_;
   IoBus bus_;
-  Pit pit_;
-  Pic pic_;
-  Vga vga_;
-  Dos dos_;
-  std::unique_ptr<Gf1> card_;  // after bus_, so it gives its ports back before the bus goes
+  platform::Pit pit_;
+  platform::Pic pic_;
+  platform::Vga vga_;
+  platform::Dos dos_;
+  std::unique_ptr<platform::Gf1> card_;  // after bus_, so it gives its ports back before the bus goes
 
   EventSink event_sink_;
   HostTurn host_turn_;

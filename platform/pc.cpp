@@ -54,7 +54,7 @@ void VideoFill(uint32_t offset, uint8_t value, uint32_t count) {
 
 void VideoBios(uint16_t ax) {
   Touch([&](Machine& m) {
-    if ((ax >> 8) == 0) m.Video().SetMode(static_cast<uint8_t>(ax));
+    if ((ax >> 8) == 0) m.Vga().SetMode(static_cast<uint8_t>(ax));
   });
 }
 
@@ -89,58 +89,58 @@ void LogEvent(std::string_view fields) {
 }
 
 uint16_t DosGetPsp() {
-  return Touch([](Machine& m) { return m.Os().ProgramSegmentPrefix(); });
+  return Touch([](Machine& m) { return m.Dos().ProgramSegmentPrefix(); });
 }
 uint8_t PeekByte(uint16_t segment, uint16_t offset) {
-  return Touch([&](Machine& m) { return m.Os().PeekByte(segment, offset); });
+  return Touch([&](Machine& m) { return m.Dos().PeekByte(segment, offset); });
 }
 uint16_t PeekWord(uint16_t segment, uint16_t offset) {
-  return Touch([&](Machine& m) { return m.Os().PeekWord(segment, offset); });
+  return Touch([&](Machine& m) { return m.Dos().PeekWord(segment, offset); });
 }
 
 uint16_t DosOpen(const char* name, uint16_t* handle) {
   return Touch([&](Machine& m) {
-    const auto result = m.Os().Open(name);
+    const auto result = m.Dos().Open(name);
     *handle = result.handle;
     return result.error;
   });
 }
 uint16_t DosSeek(uint16_t handle, uint32_t offset) {
-  return Touch([&](Machine& m) { return m.Os().SeekSet(handle, offset); });
+  return Touch([&](Machine& m) { return m.Dos().SeekSet(handle, offset); });
 }
 uint16_t DosRead(uint16_t handle, void* buffer, uint32_t count, uint32_t* got) {
-  return Touch([&](Machine& m) { return m.Os().Read(handle, buffer, count, got); });
+  return Touch([&](Machine& m) { return m.Dos().Read(handle, buffer, count, got); });
 }
 bool DosAtEnd(uint16_t handle) {
-  return Touch([&](Machine& m) { return m.Os().AtEnd(handle); });
+  return Touch([&](Machine& m) { return m.Dos().AtEnd(handle); });
 }
 void DosClose(uint16_t handle) {
-  Touch([&](Machine& m) { m.Os().Close(handle); });
+  Touch([&](Machine& m) { m.Dos().Close(handle); });
 }
 
 void* DosReserve(uint32_t bytes) {
-  return Touch([&](Machine& m) { return m.Os().Reserve(bytes); });
+  return Touch([&](Machine& m) { return m.Dos().Reserve(bytes); });
 }
 void DosRelease(void* block) {
-  Touch([&](Machine& m) { m.Os().Release(block); });
+  Touch([&](Machine& m) { m.Dos().Release(block); });
 }
 
 void DosDelay(uint32_t milliseconds) {
-  Touch([&](Machine& m) { m.Os().Delay(milliseconds); });
+  Touch([&](Machine& m) { m.Dos().Delay(milliseconds); });
 }
 void ConsoleWrite(std::string_view cp437) {
-  Touch([&](Machine& m) { m.Os().Write(cp437); });
+  Touch([&](Machine& m) { m.Dos().Write(cp437); });
 }
 void ConsoleWriteLine(std::string_view cp437) {
   Touch([&](Machine& m) {
-    m.Os().Write(cp437);
-    m.Os().Write("\n");
+    m.Dos().Write(cp437);
+    m.Dos().Write("\n");
   });
 }
 void ReportError(std::string_view text) {
-  Touch([&](Machine& m) { m.Os().ReportError(text); });
+  Touch([&](Machine& m) { m.Dos().ReportError(text); });
 }
 // Program end unwinds at once; no turn follows it.
-void Exit(int code) { platform::CurrentMachine().Os().Exit(code); }
+void Exit(int code) { platform::CurrentMachine().Dos().Exit(code); }
 
 }  // namespace pc

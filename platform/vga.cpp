@@ -125,7 +125,7 @@ void Vga::SetMode(uint8_t mode) {
   } else if (mode == kModeText) {
     mode_ = kModeText;
     machine_.LogEvent("mode\t0x03");
-    if (!keep) machine_.Terminal().ClearScreen();
+    if (!keep) machine_.Console().ClearScreen();
   }
 }
 

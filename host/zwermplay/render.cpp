@@ -29,7 +29,7 @@ class Renderer {
 
   RenderResult Run() {
     if (std::string error = Load(); !error.empty()) return Fail(error);
-    card_ = machine_.Card();
+    card_ = machine_.Gf1();
     result_.sample_rate = card_->OutputRateHz();
     if (request_.on_start) {
       if (std::string error = request_.on_start(result_.sample_rate); !error.empty()) return Fail(error);
@@ -73,7 +73,7 @@ class Renderer {
     row_ = CurrentRow();
     Picoseconds next_progress = start_ + platform::kPicosecondsPerSecond;
     for (;;) {
-      const Picoseconds pulse = machine_.Timer().NextPulse();
+      const Picoseconds pulse = machine_.Pit().NextPulse();
       if (pulse > end) break;
       machine_.Wait(pulse - machine_.Now());  // takes that interrupt
       // The renderer drives the machine itself: its wait is a touch like any other.
@@ -126,14 +126,14 @@ class Renderer {
     // scope started the player afresh).
     const std::filesystem::path path(request_.module_path);
     const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : ".";
-    machine_.Os().SetCurrentDirectory(directory.string());
+    machine_.Dos().SetCurrentDirectory(directory.string());
     ResetGus();
     LoadModule(path.filename().string().c_str(), 0);
     if (!ModuleLoaded) {
       return "the player could not load " + request_.module_path + " (load result " +
              std::to_string(static_cast<int>(GetLoadError())) + ")";
     }
-    if (machine_.Card() == nullptr) return "the stand-in PC has no sound card";
+    if (machine_.Gf1() == nullptr) return "the stand-in PC has no sound card";
     return {};
   }
 

@@ -69,16 +69,16 @@ class Session {
       return 2;
     }
     SystemScope scope(machine_);
-    machine_.Os().SetEnvironment(HostEnvironment());
-    machine_.Os().SetCurrentDirectory(options_.data_directory);
-    machine_.Terminal().SetSink(&WriteConsole);
+    machine_.Dos().SetEnvironment(HostEnvironment());
+    machine_.Dos().SetCurrentDirectory(options_.data_directory);
+    machine_.Console().SetSink(&WriteConsole);
     if (options_.max_seconds) {
       machine_.SetTimeLimit(
           static_cast<Picoseconds>(*options_.max_seconds * platform::kPicosecondsPerSecond));
     }
     if (!options_.headless) OpenLive();
     // Frames are composed only to be shown or recorded.
-    machine_.Video().SetComposing(window_.IsOpen() || !options_.frames_directory.empty());
+    machine_.Vga().SetComposing(window_.IsOpen() || !options_.frames_directory.empty());
     machine_.SetHostTurn([this](uint32_t) { Turn(); });
     pacer_.Start(machine_.Now());
 
@@ -132,8 +132,8 @@ class Session {
           options_.scale, kUnscaledWindowWidth * options_.scale, kUnscaledWindowHeight * options_.scale,
           window_.Scale(), kUnscaledWindowWidth * window_.Scale(), kUnscaledWindowHeight * window_.Scale());
     }
-    if (options_.fast || machine_.Card() == nullptr) return;
-    const int rate = static_cast<int>(machine_.Card()->OutputRateHz());
+    if (options_.fast || machine_.Gf1() == nullptr) return;
+    const int rate = static_cast<int>(machine_.Gf1()->OutputRateHz());
     if (std::string error = audio_out_.Open(rate); !error.empty()) {
       std::fprintf(stderr, "zwermvonk: no audio device (%s): running silent\n", error.c_str());
     }
@@ -144,7 +144,7 @@ class Session {
   // turns, so nothing interrupts that.
   void SilenceCard() {
     machine_.SetHostTurn(nullptr);
-    machine_.Video().SetComposing(false);
+    machine_.Vga().SetComposing(false);
     machine_.SetTimeLimit(platform::kNever);
     StopMusic();
     ResetGus();
@@ -157,9 +157,9 @@ class Session {
       if (error) return "cannot create " + options_.frames_directory + ": " + error.message();
     }
     if (!options_.wav_file.empty()) {
-      if (machine_.Card() == nullptr) return "--wav needs a sound card in the machine";
+      if (machine_.Gf1() == nullptr) return "--wav needs a sound card in the machine";
       // The card plays at the rate its active voices give; the player keeps 14 (44100 Hz).
-      const int rate = static_cast<int>(machine_.Card()->OutputRateHz());
+      const int rate = static_cast<int>(machine_.Gf1()->OutputRateHz());
       if (std::string error = wav_.Open(options_.wav_file, SoundFileFormat::kWav, rate, 2); !error.empty()) {
         return error;
       }
@@ -197,8 +197,8 @@ class Session {
   // graphics frame to --frames; the newest kept for the window). Sound first:
   // the device must not run dry while the frames are written.
   void TakeOutputs() {
-    if (platform::Gf1* card = machine_.Card()) card_audio_.Drain(*card, machine_.Now());
-    platform::Vga& vga = machine_.Video();
+    if (platform::Gf1* card = machine_.Gf1()) card_audio_.Drain(*card, machine_.Now());
+    platform::Vga& vga = machine_.Vga();
     while (std::unique_ptr<platform::Frame> frame = vga.TakeFrame()) {
       WriteFrame(*frame);
       vga.GiveBack(std::move(newest_));

@@ -17,14 +17,14 @@ void WholeDemo(benchmark::State& state) {
   for (auto _ : state) {
     platform::Machine machine;
     SystemScope scope(machine);
-    machine.Os().SetCurrentDirectory(ZV_BIN_DIR);
+    machine.Dos().SetCurrentDirectory(ZV_BIN_DIR);
     machine.SetTimeLimit(400 * platform::kPicosecondsPerSecond);
     std::vector<int16_t> audio;
     // The card's output is taken at every host turn, as it would be for a listener.
     machine.SetHostTurn([&](uint32_t) {
-      machine.Card()->RenderUpTo(machine.Now());
+      machine.Gf1()->RenderUpTo(machine.Now());
       audio.clear();
-      machine.Card()->TakeOutput(audio);
+      machine.Gf1()->TakeOutput(audio);
     });
     int code = 0;
     try {

@@ -45,7 +45,7 @@ class MainFlowTest : public ::testing::Test {
   MainFlowTest() : scope_(machine_) {
     directory_ = std::filesystem::temp_directory_path() / ("zv_flow_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(directory_);
-    machine_.Os().SetCurrentDirectory(directory_.string());
+    machine_.Dos().SetCurrentDirectory(directory_.string());
     machine_.SetTimeLimit(60 * platform::kPicosecondsPerSecond);
   }
   ~MainFlowTest() override { std::filesystem::remove_all(directory_); }
@@ -70,27 +70,27 @@ class MainFlowTest : public ::testing::Test {
 TEST_F(MainFlowTest, MissingPictureLibraryEndsWithCode2AfterTheLoadingText) {
   WriteFile("kobaltje.mod", SilentModule());
   EXPECT_EQ(Run(), 2);
-  EXPECT_EQ(machine_.Terminal().Transcript(),
+  EXPECT_EQ(machine_.Console().Transcript(),
             "Zwermvonk by Quillworks\n"
             "\n"
             "Resetting Gus...Ok\n"
             "Loading music...Done\n"
             "Loading graphics.");
   // The report starts on a fresh line, since the cursor stands after "Loading graphics.".
-  EXPECT_EQ(machine_.Terminal().ErrorTranscript(), "\nError 2: kobaltje.gfx: file not found\n");
-  EXPECT_EQ(machine_.Video().Mode(), 0x03);  // no mode change happened
+  EXPECT_EQ(machine_.Console().ErrorTranscript(), "\nError 2: kobaltje.gfx: file not found\n");
+  EXPECT_EQ(machine_.Vga().Mode(), 0x03);  // no mode change happened
 }
 
 TEST_F(MainFlowTest, MissingModuleEndsWithCode1BeforeTheGraphics) {
   EXPECT_EQ(Run(), 1);
-  EXPECT_EQ(machine_.Terminal().Transcript(),
+  EXPECT_EQ(machine_.Console().Transcript(),
             "Zwermvonk by Quillworks\n"
             "\n"
             "Resetting Gus...Ok\n"
             "Loading music...Done\n");
-  EXPECT_EQ(machine_.Terminal().ErrorTranscript(),
+  EXPECT_EQ(machine_.Console().ErrorTranscript(),
             "kobaltje.mod: the music could not be loaded (load result 1)\n");
-  EXPECT_EQ(machine_.Video().Mode(), 0x03);
+  EXPECT_EQ(machine_.Vga().Mode(), 0x03);
 }
 
 TEST_F(MainFlowTest, TheBlackGraphicsScreenHolds200MsBeforeTheOpening) {

@@ -42,7 +42,7 @@ class PictureLibraryTest : public ::testing::Test {
   PictureLibraryTest() : machine_(Profile()), scope_(machine_) {
     directory_ = std::filesystem::temp_directory_path() / ("zv_gfx_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(directory_);
-    machine_.Os().SetCurrentDirectory(directory_.string());
+    machine_.Dos().SetCurrentDirectory(directory_.string());
   }
   ~PictureLibraryTest() override {
     for (int slot = 0; slot < kPictureSlotCount; ++slot) FreePicture(static_cast<uint8_t>(slot));
@@ -66,7 +66,7 @@ class PictureLibraryTest : public ::testing::Test {
     }
     return -1;
   }
-  std::string Report() { return machine_.Terminal().ErrorTranscript(); }
+  std::string Report() { return machine_.Console().ErrorTranscript(); }
 
   std::filesystem::path directory_;
   platform::Machine machine_;
@@ -81,8 +81,8 @@ TEST_F(PictureLibraryTest, OneRecordFillsSlotOneOnly) {
   EXPECT_EQ(Pictures[1].Palette[0], 42);
   ASSERT_NE(Pictures[1].Pixels, nullptr);
   EXPECT_EQ(Pictures[1].Pixels[5], 7);
-  EXPECT_EQ(Pictures[1].Pixels[6], 0);       // the slack starts zeroed
-  EXPECT_EQ(machine_.Os().HeapUsed(), 16u);  // 6 + 10 bytes
+  EXPECT_EQ(Pictures[1].Pixels[6], 0);        // the slack starts zeroed
+  EXPECT_EQ(machine_.Dos().HeapUsed(), 16u);  // 6 + 10 bytes
   for (int slot : {0, 2, 63}) EXPECT_EQ(Pictures[slot].Pixels, nullptr) << slot;
 }
 
@@ -171,11 +171,11 @@ TEST_F(PictureLibraryTest, FreeingTwiceOrAnEmptySlotChangesNothing) {
   EXPECT_EQ(Pictures[1].Pixels, nullptr);
   EXPECT_EQ(Pictures[1].Width, 0);
   EXPECT_EQ(Pictures[1].Palette[0], 77);  // the palette stays readable
-  EXPECT_EQ(machine_.Os().HeapUsed(), 0u);
+  EXPECT_EQ(machine_.Dos().HeapUsed(), 0u);
   FreePicture(1);
   FreePicture(0);
   FreePicture(200);
-  EXPECT_EQ(machine_.Os().HeapUsed(), 0u);
+  EXPECT_EQ(machine_.Dos().HeapUsed(), 0u);
   EXPECT_TRUE(Report().empty());
 }
 

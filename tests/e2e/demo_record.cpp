@@ -96,7 +96,7 @@ DemoRecord RecordDemoRun(const std::string& bin_dir, const RunSettings& settings
   DemoRecord record;
   platform::Machine machine;
   SystemScope scope(machine);
-  machine.Os().SetCurrentDirectory(bin_dir);
+  machine.Dos().SetCurrentDirectory(bin_dir);
   machine.SetTimeLimit(settings.time_limit);
 
   EventFrames events;
@@ -105,20 +105,20 @@ DemoRecord RecordDemoRun(const std::string& bin_dir, const RunSettings& settings
   std::vector<int16_t> audio;
   // What a host does at its turn: takes the frames and the audio.
   auto take_outputs = [&] {
-    while (std::unique_ptr<platform::Frame> frame = machine.Video().TakeFrame()) {
+    while (std::unique_ptr<platform::Frame> frame = machine.Vga().TakeFrame()) {
       const uint64_t hash = FrameHash(*frame);
       frames_hash = Fnv1a(frames_hash, hash);
       events.Frame(*frame, record.frames++, hash);
       if (settings.on_frame) settings.on_frame(*frame);
-      machine.Video().GiveBack(std::move(frame));
+      machine.Vga().GiveBack(std::move(frame));
     }
-    platform::Gf1* card = machine.Card();
+    platform::Gf1* card = machine.Gf1();
     card->RenderUpTo(machine.Now());
     audio.clear();
     record.audio_frames += card->TakeOutput(audio);
     audio_hash = AudioHash(audio_hash, audio.data(), audio.size());
   };
-  machine.Video().SetComposing(settings.compose_frames);
+  machine.Vga().SetComposing(settings.compose_frames);
   machine.SetHostTurn([&](uint32_t) {
     take_outputs();
     record.audio_frames_in_turns = record.audio_frames;
@@ -135,7 +135,7 @@ DemoRecord RecordDemoRun(const std::string& bin_dir, const RunSettings& settings
   }
   machine.SetHostTurn(nullptr);
   take_outputs();
-  record.console = machine.Terminal().Transcript();
+  record.console = machine.Console().Transcript();
   record.lines = events.Finish();
   record.lines += "frames\t" + std::to_string(record.frames) + "\t" + HashText(frames_hash) + "\n";
   record.lines += "audio\t" + std::to_string(record.audio_frames) + "\t" + HashText(audio_hash) + "\n";

@@ -53,6 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StopMusic();
   }
   UnloadModule();
-  Require(machine.Os().HeapUsed() == 0);
+  Require(machine.Dos().HeapUsed() == 0);
   return 0;
 }

@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   platform::Machine machine(CheapProfile());
   SystemScope scope(machine);
-  machine.Os().SetCurrentDirectory(folder);
+  machine.Dos().SetCurrentDirectory(folder);
   machine.SetTimeLimit(300 * platform::kPicosecondsPerSecond);
   ResetGus();
   try {

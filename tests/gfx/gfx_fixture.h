@@ -18,8 +18,8 @@
 class GfxTest : public ::testing::Test {
  protected:
   GfxTest() : scope_(machine_), virtual_screen_(kScreenBytes) {
-    machine_.Video().SetMode(0x13);
-    std::fill(machine_.Video().Window(), machine_.Video().Window() + platform::kVideoWindowBytes, 0);
+    machine_.Vga().SetMode(0x13);
+    std::fill(machine_.Vga().Window(), machine_.Vga().Window() + platform::kVideoWindowBytes, 0);
     VirtualScreen = virtual_screen_.data();
   }
 
@@ -36,7 +36,7 @@ class GfxTest : public ::testing::Test {
     Pictures[slot].Pixels = block.data();
   }
 
-  uint8_t* Window() { return machine_.Video().Window(); }
+  uint8_t* Window() { return machine_.Vga().Window(); }
   uint8_t Screen(int x, int y) { return Window()[y * 320 + x]; }
 
   platform::Machine machine_;

@@ -37,7 +37,7 @@ class PaletteOpsTest : public GfxTest {
   void Trace() { machine_.Bus().SetTrace(&trace_); }
   // The DAC entry's triple, compared with the palette entry it should hold.
   void ExpectDacEntryFrom(int entry, const Palette& palette, int source) {
-    const auto& dac = machine_.Video().Dac();
+    const auto& dac = machine_.Vga().Dac();
     for (int component = 0; component < 3; ++component) {
       EXPECT_EQ(dac[entry * 3 + component], palette[source * 3 + component]) << "entry " << entry;
     }
@@ -75,7 +75,7 @@ TEST_F(PaletteOpsTest, SetPaletteLoadsAll256Entries) {
   Trace();
   SetPalette(palette);
   EXPECT_EQ(Writes().size(), 1024u);
-  EXPECT_EQ(machine_.Video().Dac(), palette);
+  EXPECT_EQ(machine_.Vga().Dac(), palette);
 }
 
 TEST_F(PaletteOpsTest, RotatePaletteRangeCountsFromTheEntryItself) {
@@ -103,7 +103,7 @@ TEST_F(PaletteOpsTest, RotatePaletteRangeCountsFromTheEntryItself) {
 
 TEST_F(PaletteOpsTest, RotatePaletteRangeLeavesOtherEntriesAndSkipsAnEmptyRange) {
   const Palette palette = NumberedPalette();
-  const auto before = machine_.Video().Dac();
+  const auto before = machine_.Vga().Dac();
   Trace();
   RotatePaletteRange(palette, 200, 100, 5);
   EXPECT_TRUE(trace_.empty());
@@ -111,8 +111,8 @@ TEST_F(PaletteOpsTest, RotatePaletteRangeLeavesOtherEntriesAndSkipsAnEmptyRange)
   // 31 + e mod 32 for e = 192: 31, so entry 192 shows 223 and 193 shows 192.
   ExpectDacEntryFrom(192, palette, 223);
   ExpectDacEntryFrom(193, palette, 192);
-  EXPECT_EQ(machine_.Video().Dac()[191 * 3], before[191 * 3]);
-  EXPECT_EQ(machine_.Video().Dac()[224 * 3], before[224 * 3]);
+  EXPECT_EQ(machine_.Vga().Dac()[191 * 3], before[191 * 3]);
+  EXPECT_EQ(machine_.Vga().Dac()[224 * 3], before[224 * 3]);
 }
 
 TEST_F(PaletteOpsTest, FadeInPaletteRisesIn64StepsOf256BlankingWaits) {

@@ -18,7 +18,7 @@ class DosTest : public ::testing::Test {
   DosTest() : machine_(Profile()), scope_(machine_) {
     directory_ = std::filesystem::temp_directory_path() / ("zv_dos_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(directory_);
-    machine_.Os().SetCurrentDirectory(directory_.string());
+    machine_.Dos().SetCurrentDirectory(directory_.string());
   }
   ~DosTest() override { std::filesystem::remove_all(directory_); }
   static MachineProfile Profile() {
@@ -68,20 +68,20 @@ TEST_F(DosTest, SeekReadAndEndOfFile) {
 TEST_F(DosTest, HeapBlocksComeFromOneBudgetInParagraphs) {
   void* a = pc::DosReserve(1000);  // charged 1008
   ASSERT_NE(a, nullptr);
-  EXPECT_EQ(machine_.Os().HeapFree(), 16u);
+  EXPECT_EQ(machine_.Dos().HeapFree(), 16u);
   EXPECT_EQ(pc::DosReserve(17), nullptr);
   void* b = pc::DosReserve(16);
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(static_cast<uint8_t*>(b)[15], 0);  // blocks start zeroed
   pc::DosRelease(a);
   pc::DosRelease(a);  // a second release of the same block changes nothing
-  EXPECT_EQ(machine_.Os().HeapFree(), 1008u);
+  EXPECT_EQ(machine_.Dos().HeapFree(), 1008u);
   pc::DosRelease(b);
-  EXPECT_EQ(machine_.Os().HeapUsed(), 0u);
+  EXPECT_EQ(machine_.Dos().HeapUsed(), 0u);
 }
 
 TEST_F(DosTest, EnvironmentBlockIsReachedThroughThePrefix) {
-  machine_.Os().SetEnvironment({"PATH=C:\\", "ULTRASND=220,1,1,11,7"});
+  machine_.Dos().SetEnvironment({"PATH=C:\\", "ULTRASND=220,1,1,11,7"});
   const uint16_t env = pc::PeekWord(pc::DosGetPsp(), kPspEnvironmentWordOffset);
   std::string block;
   for (uint16_t i = 0; i < 40; ++i) block += static_cast<char>(pc::PeekByte(env, i));
@@ -90,7 +90,7 @@ TEST_F(DosTest, EnvironmentBlockIsReachedThroughThePrefix) {
 
 TEST_F(DosTest, EnvironmentKeepsOnlyWholeEntriesThatFit) {
   std::vector<std::string> entries{"A=1", std::string(kEnvironmentBlockBytes, 'x'), "B=2"};
-  machine_.Os().SetEnvironment(entries);
+  machine_.Dos().SetEnvironment(entries);
   const uint16_t env = kEnvironmentSegment;
   EXPECT_EQ(pc::PeekByte(env, 0), 'A');
   EXPECT_EQ(pc::PeekByte(env, 4), 'B');

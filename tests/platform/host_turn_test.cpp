@@ -65,11 +65,11 @@ class HostTurnTest : public ::testing::Test {
   void InstallRecordingTurn() {
     machine_.SetHostTurn([this](uint32_t reasons) {
       turns_.push_back({machine_.Now(), reasons, g_in_handler, machine_.InService()});
-      while (std::unique_ptr<Frame> frame = machine_.Video().TakeFrame()) {
+      while (std::unique_ptr<Frame> frame = machine_.Vga().TakeFrame()) {
         frame_times_.push_back(frame->time);
-        machine_.Video().GiveBack(std::move(frame));
+        machine_.Vga().GiveBack(std::move(frame));
       }
-      if (Gf1* card = machine_.Card()) {
+      if (Gf1* card = machine_.Gf1()) {
         card->RenderUpTo(machine_.Now());
         audio_.clear();
         audio_counts_.push_back(card->TakeOutput(audio_));
@@ -96,7 +96,7 @@ class HostTurnWithoutCardTest : public HostTurnTest {
 TEST_F(HostTurnTest, IsNeverTakenInsideAnInterruptHandlerOrADeviceService) {
   machine_.SetVector(kTimerVector, &BusyHandler);
   ProgramTimer(1193);  // 1 kHz: the handler fills 30 % of the time
-  machine_.Video().SetComposing(true);
+  machine_.Vga().SetComposing(true);
   InstallRecordingTurn();
   std::vector<uint8_t> row(1000, 7);
   // The main flow's kinds of touch: ports, progressive copies, delays.
@@ -118,7 +118,7 @@ TEST_F(HostTurnTest, IsNeverTakenInsideAnInterruptHandlerOrADeviceService) {
 }
 
 TEST_F(HostTurnWithoutCardTest, ComesDueAtEachRetraceAndIsTakenAtTheEndOfTheNextTouch) {
-  machine_.Video().SetComposing(true);
+  machine_.Vga().SetComposing(true);
   InstallRecordingTurn();
   PollUntil(100 * kMs);
   const size_t retraces = static_cast<size_t>(Vga::LineAt(machine_.Now()) / kLinesPerFrame);

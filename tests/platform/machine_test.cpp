@@ -117,8 +117,8 @@ TEST_F(MachineTest, ACopySeenByAnInterruptIsHalfDone) {
   static uint8_t seen_first = 0, seen_last = 0;
   machine_.SetVector(kTimerVector, [] {
     Machine& m = CurrentMachine();
-    seen_first = m.Video().Window()[0];
-    seen_last = m.Video().Window()[63999];
+    seen_first = m.Vga().Window()[0];
+    seen_last = m.Vga().Window()[63999];
     m.PortWrite8(Pic::kCommandPort, Pic::kNonSpecificEoi);
   });
   ProgramDivisor(1193);
@@ -220,7 +220,7 @@ TEST_F(MachineTest, VideoAccessesStayInsideTheWindow) {
   std::vector<uint8_t> source(100, 5);
   pc::VideoCopy(65500, source.data(), 100);
   pc::VideoWrite(70000, 1);
-  EXPECT_EQ(machine_.Video().Window()[65535], 5);
+  EXPECT_EQ(machine_.Vga().Window()[65535], 5);
   EXPECT_EQ(pc::VideoRead(65536), 0);
   // The dropped part still cost its bus time.
   EXPECT_EQ(machine_.Now(), 102 * machine_.Profile().video_byte_cost);

@@ -20,9 +20,9 @@ class VgaTest : public ::testing::Test {
   // The frames completed so far, as a host takes them at its turn.
   std::vector<Frame> TakeFrames() {
     std::vector<Frame> frames;
-    while (std::unique_ptr<Frame> frame = machine_.Video().TakeFrame()) {
+    while (std::unique_ptr<Frame> frame = machine_.Vga().TakeFrame()) {
       frames.push_back(*frame);
-      machine_.Video().GiveBack(std::move(frame));
+      machine_.Vga().GiveBack(std::move(frame));
     }
     return frames;
   }
@@ -69,16 +69,16 @@ TEST_F(VgaTest, StatusFollowsTheBeamWithoutDriftAfterADay) {
   uint64_t target = line + 1;
   while (target % kLinesPerFrame >= kDisplayedLinesPerFrame) ++target;
   machine_.Wait(Vga::LineStart(target) - machine_.Now());
-  EXPECT_EQ(machine_.Video().Read8(Vga::kInputStatusPort) & 1, 0);
+  EXPECT_EQ(machine_.Vga().Read8(Vga::kInputStatusPort) & 1, 0);
   machine_.Wait(EventTime(target * kDotsPerLine + kDisplayedDotsPerLine, 1, kVgaDotClockHz) - machine_.Now());
-  EXPECT_EQ(machine_.Video().Read8(Vga::kInputStatusPort) & 1, 1);
+  EXPECT_EQ(machine_.Vga().Read8(Vga::kInputStatusPort) & 1, 1);
 }
 
 TEST_F(VgaTest, VerticalRetraceBitOnlyInItsLines) {
   for (uint32_t line_in_frame : {0u, 399u, 400u, 411u, 412u, 413u, 414u, 448u}) {
     const Picoseconds t = Vga::LineStart(kLinesPerFrame * 3 + line_in_frame) + 1000;
     machine_.Wait(t - machine_.Now());
-    const uint8_t status = machine_.Video().Read8(Vga::kInputStatusPort);
+    const uint8_t status = machine_.Vga().Read8(Vga::kInputStatusPort);
     const bool retrace = line_in_frame >= 412 && line_in_frame < 414;
     EXPECT_EQ((status & 8) != 0, retrace) << line_in_frame;
     EXPECT_EQ((status & 1) != 0, line_in_frame >= 400) << line_in_frame;
@@ -101,7 +101,7 @@ TEST_F(VgaTest, DacWritesAndStatusPollsShowInThePortTrace) {
   EXPECT_EQ(trace[5].port, Vga::kInputStatusPort);
   EXPECT_EQ(trace[5].direction, PortDirection::kRead);
   EXPECT_EQ(trace[1].time + machine_.Profile().port_access_cost, trace[2].time);
-  const auto& dac = machine_.Video().Dac();
+  const auto& dac = machine_.Vga().Dac();
   EXPECT_EQ(dac[60], 63);
   EXPECT_EQ(dac[61], 32);
   EXPECT_EQ(dac[62], 1);
@@ -131,21 +131,21 @@ TEST_F(VgaTest, ModeSetClearsTheWindowAndLoadsTheDefaultColours) {
   pc::PortWrite8(Vga::kDacWriteIndexPort, 1);
   pc::PortWrite8(Vga::kDacDataPort, 7);
   SetVideoMode(0x13);
-  EXPECT_EQ(machine_.Video().Window()[0], 0);
-  EXPECT_EQ(machine_.Video().Window()[65535], 0);
-  const auto& dac = machine_.Video().Dac();
+  EXPECT_EQ(machine_.Vga().Window()[0], 0);
+  EXPECT_EQ(machine_.Vga().Window()[65535], 0);
+  const auto& dac = machine_.Vga().Dac();
   // Blue, bright white, the first grey and the first colour block entry.
   EXPECT_EQ((std::vector<int>{dac[3], dac[4], dac[5]}), (std::vector<int>{0, 0, 42}));
   EXPECT_EQ((std::vector<int>{dac[45], dac[46], dac[47]}), (std::vector<int>{63, 63, 63}));
   EXPECT_EQ((std::vector<int>{dac[48], dac[49], dac[50]}), (std::vector<int>{0, 0, 0}));
   EXPECT_EQ((std::vector<int>{dac[96], dac[97], dac[98]}), (std::vector<int>{0, 0, 63}));
-  EXPECT_EQ(machine_.Video().Mode(), 0x13);
+  EXPECT_EQ(machine_.Vga().Mode(), 0x13);
 }
 
 TEST_F(VgaTest, ADacChangeHalfwayDownAFrameShowsFromThatRowOn) {
   SetVideoMode(0x13);
   pc::VideoFill(0, 1, 64000);
-  machine_.Video().SetComposing(true);
+  machine_.Vga().SetComposing(true);
   // Wait for the start of a frame, then to the middle of row 100.
   machine_.Wait(Vga::LineStart(kLinesPerFrame * 2) - machine_.Now());
   machine_.Wait(Vga::LineStart(kLinesPerFrame * 2 + 201) - machine_.Now());
@@ -174,8 +174,8 @@ TEST_F(VgaTest, TextModeClearsTheConsoleAndGivesBlankFrames) {
   SetVideoMode(0x13);
   pc::VideoFill(0, 15, 64000);
   bool cleared = false;
-  machine_.Terminal().SetSink([&](ConsoleStream, std::string_view, bool clear) { cleared |= clear; });
-  machine_.Video().SetComposing(true);
+  machine_.Console().SetSink([&](ConsoleStream, std::string_view, bool clear) { cleared |= clear; });
+  machine_.Vga().SetComposing(true);
   SetVideoMode(0x03);
   machine_.Wait(30 * kPicosecondsPerMillisecond);
   EXPECT_TRUE(cleared);

@@ -52,7 +52,7 @@ TEST_F(DetectGusTest, ReadsThePortFromUltrasnd) {
   };
   for (const EnvironmentCase& c : cases) {
     ResetPlayer();
-    machine().Os().SetEnvironment(c.entries);
+    machine().Dos().SetEnvironment(c.entries);
     DetectGus();
     EXPECT_EQ(GusPort, c.port) << c.name;
     EXPECT_EQ(GusPresent, c.present) << c.name;
@@ -61,7 +61,7 @@ TEST_F(DetectGusTest, ReadsThePortFromUltrasnd) {
 
 TEST_F(DetectGusTest, AbsentVariableKeepsAPortSetBefore) {
   SetGusPort(0x260);
-  machine().Os().SetEnvironment({"ULTRASND=2"});
+  machine().Dos().SetEnvironment({"ULTRASND=2"});
   DetectGus();
   EXPECT_EQ(GusPort, 0x260);
   EXPECT_FALSE(GusPresent);

@@ -31,7 +31,7 @@ class Interface : public MachineFixture {
  protected:
   Interface() {
     directory_ = WriteTempFile("song.mod", PlayableModule().Build());
-    machine().Os().SetCurrentDirectory(directory_);
+    machine().Dos().SetCurrentDirectory(directory_);
     WriteTempFileInto("broken.mod", std::vector<uint8_t>(100, 0));
     ResetGus();
   }
@@ -107,7 +107,7 @@ TEST_F(Interface, StateMachine) {
     }
     EXPECT_EQ(Current(), t.to) << t.operation << " from " << Name(t.from);
     EXPECT_EQ(TimerHandlerInstalled(), t.to == State::kPlaying) << t.operation << " from " << Name(t.from);
-    EXPECT_EQ(machine().Os().HeapUsed(), t.to == State::kEmpty ? 0u : 2048u)
+    EXPECT_EQ(machine().Dos().HeapUsed(), t.to == State::kEmpty ? 0u : 2048u)
         << t.operation << " from " << Name(t.from) << ": exactly the patterns of one module are held";
   }
 }
@@ -154,7 +154,7 @@ TEST_F(Interface, LoadWhilePlayingStopsSilencesAndReleasesFirst) {
   ASSERT_TRUE(ModuleLoaded);
   EXPECT_FALSE(MusicPlaying);
   EXPECT_FALSE(TimerHandlerInstalled());
-  EXPECT_EQ(machine().Os().HeapUsed(), 2048u) << "the old patterns were released";
+  EXPECT_EQ(machine().Dos().HeapUsed(), 2048u) << "the old patterns were released";
   // The four voices were stopped before the first sample byte went to the card.
   const CardTrace card = DecodeCardTrace(trace());
   std::vector<RegisterWrite> stops;

@@ -105,7 +105,7 @@ TEST_F(Loader, TheWholeOrderListCountsForThePatterns) {
   ASSERT_EQ(LoadTraced(m), LoadResult::kLoaded);
   EXPECT_EQ(PatternCount, 6);
   ASSERT_EQ(PatternStoreBytes, 6144u);
-  EXPECT_EQ(machine().Os().HeapUsed(), 6144u);  // the transfer buffer is gone again
+  EXPECT_EQ(machine().Dos().HeapUsed(), 6144u);  // the transfer buffer is gone again
   for (uint32_t i = 0; i < PatternStoreBytes; ++i) ASSERT_EQ(PatternStore[i], PatternByte(i)) << i;
   EXPECT_EQ(OrderList[100], 5);
   // The sample starts at 1084 + 6144.
@@ -137,14 +137,14 @@ uint8_t ReadCardByte(uint32_t address) {
 }
 
 TEST_F(Loader, TheCardHoldsTheSamplesAfterALoad) {
-  ASSERT_NE(machine().Card(), nullptr);
+  ASSERT_NE(machine().Gf1(), nullptr);
   InitGus();
   ASSERT_EQ(LoadBytes(ModuleWithSamples({100, 50}).Build()), LoadResult::kLoaded);
   for (uint32_t j = 0; j < 200; ++j) ASSERT_EQ(ReadCardByte(j), SampleByte(0, j)) << j;
   EXPECT_EQ(ReadCardByte(200), SampleByte(0, 199));
   for (uint32_t j = 0; j < 100; ++j) ASSERT_EQ(ReadCardByte(201 + j), SampleByte(1, j)) << j;
   EXPECT_EQ(ReadCardByte(301), SampleByte(1, 99));
-  EXPECT_EQ(machine().Card()->ActiveVoices(), 14u);
+  EXPECT_EQ(machine().Gf1()->ActiveVoices(), 14u);
 }
 
 TEST_F(Loader, TinySamplesGetNoCardMemoryAndAreSkipped) {
@@ -260,7 +260,7 @@ TEST_F(Loader, MissingFileFailsWithCodeOneAndTouchesNothing) {
   EXPECT_EQ(LoadFromSource(), LoadResult::kOpenFailed);
   EXPECT_EQ(LoadError, LoadResult::kOpenFailed);
   EXPECT_TRUE(trace().empty());
-  EXPECT_EQ(machine().Os().HeapUsed(), 0u);
+  EXPECT_EQ(machine().Dos().HeapUsed(), 0u);
 }
 
 TEST_F(Loader, SourceEndingInsideItsHeaderFailsWithCodeTwo) {
@@ -274,7 +274,7 @@ TEST_F(Loader, SourceEndingInsideItsHeaderFailsWithCodeTwo) {
     EXPECT_EQ(LoadError, LoadResult::kHeaderTruncated);
     EXPECT_EQ(SongLength, 77) << "song fields untouched";
     EXPECT_EQ(PatternStore, nullptr);
-    EXPECT_EQ(machine().Os().HeapUsed(), 0u);
+    EXPECT_EQ(machine().Dos().HeapUsed(), 0u);
     EXPECT_EQ(DecodeCardTrace(trace()).pan.size(), 16u) << "the pan step still runs";
   }
   // 600 bytes are a whole 15-instrument header; what follows is missing, so zero.
@@ -354,7 +354,7 @@ TEST_F(Loader, FileSourceReadsFromTheBaseOffset) {
   const std::vector<uint8_t> module = m.Build();
   std::vector<uint8_t> file(1000 + module.size(), 0xEE);
   std::copy(module.begin(), module.end(), file.begin() + 1000);
-  machine().Os().SetCurrentDirectory(WriteTempFile("inside.dat", file));
+  machine().Dos().SetCurrentDirectory(WriteTempFile("inside.dat", file));
 
   SelectFileSource("inside.dat", 1000);
   StartTrace();
@@ -374,12 +374,12 @@ TEST_F(Loader, FileSourceReadsFromTheBaseOffset) {
 }
 
 TEST_F(Loader, FileEndingInsideItsHeaderFailsWithCodeTwo) {
-  machine().Os().SetCurrentDirectory(WriteTempFile("empty.mod", {}));
+  machine().Dos().SetCurrentDirectory(WriteTempFile("empty.mod", {}));
   SelectFileSource("empty.mod", 0);
   EXPECT_EQ(LoadFromSource(), LoadResult::kHeaderTruncated);
   // A base offset past the file's end reads nothing either.
   const std::string dir = WriteTempFile("song.mod", ModuleWithSamples({4}).Build());
-  machine().Os().SetCurrentDirectory(dir);
+  machine().Dos().SetCurrentDirectory(dir);
   SelectFileSource("song.mod", 5000);
   EXPECT_EQ(LoadFromSource(), LoadResult::kHeaderTruncated);
 }
@@ -388,7 +388,7 @@ TEST_F(Loader, TruncatedFileLoadsWithZeros) {
   TestModule m = ModuleWithSamples({50, 50});
   std::vector<uint8_t> bytes = m.Build();
   bytes.resize(1084 + 1024 + 60);
-  machine().Os().SetCurrentDirectory(WriteTempFile("short.mod", bytes));
+  machine().Dos().SetCurrentDirectory(WriteTempFile("short.mod", bytes));
   SelectFileSource("short.mod", 0);
   StartTrace();
   ASSERT_EQ(LoadFromSource(), LoadResult::kLoaded);
@@ -462,7 +462,7 @@ TEST_F(HeapForPatternsOnly, NoRoomForTheTransferBufferFailsWithCodeThree) {
   ASSERT_EQ(LoadTraced(ModuleWithSamples({10})), LoadResult::kOutOfMemory);
   EXPECT_EQ(LoadError, LoadResult::kOutOfMemory);
   EXPECT_EQ(PatternStore, nullptr);
-  EXPECT_EQ(machine().Os().HeapUsed(), 0u) << "the pattern store is released again";
+  EXPECT_EQ(machine().Dos().HeapUsed(), 0u) << "the pattern store is released again";
   EXPECT_TRUE(card().dram.empty());
   EXPECT_EQ(card().pan.size(), 16u) << "the pan step still runs";
 }
@@ -473,7 +473,7 @@ TEST_F(HeapForPatternsOnly, NoRoomForThePatternsFailsWithCodeThree) {
   m.orders[1] = 16;
   ASSERT_EQ(LoadTraced(m), LoadResult::kOutOfMemory);
   EXPECT_EQ(PatternStore, nullptr);
-  EXPECT_EQ(machine().Os().HeapUsed(), 0u);
+  EXPECT_EQ(machine().Dos().HeapUsed(), 0u);
   EXPECT_EQ(card().pan.size(), 16u);
 }
 
@@ -483,7 +483,7 @@ TEST_F(DefaultHeapLoader, AnEarlierStoreNobodyReleasedIsNotLost) {
   const TestModule m = ModuleWithSamples({10});
   ASSERT_EQ(LoadBytes(m.Build()), LoadResult::kLoaded);
   ASSERT_EQ(LoadBytes(m.Build()), LoadResult::kLoaded);
-  EXPECT_EQ(machine().Os().HeapUsed(), 1024u);
+  EXPECT_EQ(machine().Dos().HeapUsed(), 1024u);
 }
 
 }  // namespace

@@ -244,7 +244,7 @@ TEST_F(PictureShowTest, WipeClearsEvenRowsDownAndOddRowsUpEachOnce) {
   StartMusic();
   WatchInterrupts([&] {
     if (Order() < 11) return;
-    uint8_t* window = machine_->Video().Window();
+    uint8_t* window = machine_->Vga().Window();
     for (int row = 0; row < 200; ++row) {
       uint8_t* line = window + row * 320;
       if (std::all_of(line, line + 320, [](uint8_t b) { return b == 0; })) {

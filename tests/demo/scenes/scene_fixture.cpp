@@ -88,7 +88,7 @@ SceneTest::SceneTest(const platform::MachineProfile& profile)
   });
   SetGusPort(0x220);
   ResetGus();
-  machine_->Video().SetMode(0x13);
+  machine_->Vga().SetMode(0x13);
 }
 
 SceneTest::~SceneTest() {
@@ -105,7 +105,7 @@ SceneTest::~SceneTest() {
 
 void SceneTest::LoadSong(const char* score) {
   song_directory_ = WriteTempFile("song.mod", CompileOrFail(score));
-  machine_->Os().SetCurrentDirectory(song_directory_);
+  machine_->Dos().SetCurrentDirectory(song_directory_);
   LoadModule("song.mod", 0);
   ASSERT_TRUE(ModuleLoaded) << "load result " << static_cast<int>(LoadError);
 }

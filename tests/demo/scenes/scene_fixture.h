@@ -66,8 +66,8 @@ class SceneTest : public ::testing::Test {
   };
   // The moment of the first event whose fields begin with prefix; fails the test when none.
   EventMoment MomentOf(const std::string& prefix) const;
-  const uint8_t* Window() { return machine_->Video().Window(); }
-  const Palette& Dac() { return machine_->Video().Dac(); }
+  const uint8_t* Window() { return machine_->Vga().Window(); }
+  const Palette& Dac() { return machine_->Vga().Dac(); }
 
   std::unique_ptr<platform::Machine> machine_;
   SystemScope scope_;

@@ -159,7 +159,7 @@ class PollingTimelineTest : public SceneTest {
     SystemScope scope(machine);
     SetGusPort(0x220);
     ResetGus();
-    machine.Os().SetCurrentDirectory(song_directory_);
+    machine.Dos().SetCurrentDirectory(song_directory_);
     LoadModule("song.mod", 0);
     StartMusic();
     std::vector<PortAccess> trace;

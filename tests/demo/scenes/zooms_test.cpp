@@ -204,7 +204,7 @@ TEST_F(NoRoomForTheVirtualScreen, ZoomsAndTunnelEndTheProgramWithCode203) {
     }
     EXPECT_EQ(VirtualScreen, nullptr);
   }
-  EXPECT_EQ(machine_->Terminal().ErrorTranscript(),
+  EXPECT_EQ(machine_->Console().ErrorTranscript(),
             "Error 203: not enough memory for the virtual screen\n"
             "Error 203: not enough memory for the virtual screen\n");
 }

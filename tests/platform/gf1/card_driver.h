@@ -134,7 +134,7 @@ class CardDriver {
     Write8(kVoiceControl, v.mode);
   }
 
-  Gf1& Card() { return *machine.Card(); }
+  Gf1& Card() { return *machine.Gf1(); }
 
   // Moves time on until exactly count more frames are rendered and returns those frames,
   // left and right interleaved; frames rendered earlier and not yet taken are dropped.

@@ -13,7 +13,7 @@ TEST(Gf1Ports, NoCardFittedLeavesItsPortsUnanswered) {
   MachineProfile profile = FreePorts();
   profile.card_fitted = false;
   CardDriver card(profile);
-  EXPECT_EQ(card.machine.Card(), nullptr);
+  EXPECT_EQ(card.machine.Gf1(), nullptr);
   card.Start();
   card.Poke(0x100, 0x12);
   EXPECT_EQ(card.Read8(kRead | kPan), 0xFF);

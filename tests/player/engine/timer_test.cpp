@@ -97,7 +97,7 @@ TEST_F(TimerHandler, InstallProgramsTimerAndVectorAndRemovalGivesThemBack) {
   EXPECT_EQ(timer_writes[0].value, 0x36);
   EXPECT_EQ(timer_writes[1].value, 0xA9);
   EXPECT_EQ(timer_writes[2].value, 0x04);
-  EXPECT_EQ(machine().Timer().Divisor(), 1193u);
+  EXPECT_EQ(machine().Pit().Divisor(), 1193u);
   EXPECT_EQ(machine().Vector(platform::kTimerVector), &TimerInterrupt);
   EXPECT_EQ(PreviousTimerVector, &platform::BiosTimerHandler);
   EXPECT_EQ(TempoIncrement, 0x0CCCCCCCu);
@@ -105,7 +105,7 @@ TEST_F(TimerHandler, InstallProgramsTimerAndVectorAndRemovalGivesThemBack) {
   RunInterrupts(30);
   StartTrace();
   StopMusic();
-  EXPECT_EQ(machine().Timer().Divisor(), 65536u);
+  EXPECT_EQ(machine().Pit().Divisor(), 65536u);
   EXPECT_EQ(machine().Vector(platform::kTimerVector), &platform::BiosTimerHandler);
   // The timer is restored before any voice is touched; then voices 3 down to 0 stop.
   size_t last_timer_write = 0;
@@ -126,14 +126,14 @@ TEST_F(TimerHandler, EveryInterruptAcknowledgesAndEvery55thIsChained) {
   Load(kTwoPatterns);
   StartMusic();
   const uint32_t bios_ticks = machine().BiosTickCount();
-  const uint64_t acknowledged = machine().InterruptController().EndOfInterruptCount();
+  const uint64_t acknowledged = machine().Pic().EndOfInterruptCount();
   for (int interrupt = 1; interrupt <= 230; ++interrupt) {
     RunInterrupt();
     // Interrupts 55, 110, 165, 220 carry ticks, voice phases or nothing: all are chained.
     ASSERT_EQ(machine().BiosTickCount() - bios_ticks, static_cast<uint32_t>(interrupt / 55)) << interrupt;
   }
   // One end of interrupt each, and the chained handler sends its own.
-  EXPECT_EQ(machine().InterruptController().EndOfInterruptCount() - acknowledged, 230u + 4u);
+  EXPECT_EQ(machine().Pic().EndOfInterruptCount() - acknowledged, 230u + 4u);
 }
 
 TEST_F(TimerHandler, TempoChangeKeepsTheAccumulator) {
