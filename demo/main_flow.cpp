@@ -3,7 +3,10 @@
 #include <string>
 
 #include "demo/picture_library.h"
-#include "demo/scenes.h"
+#include "demo/scenes/opening.h"
+#include "demo/scenes/picture_show.h"
+#include "demo/scenes/tunnel.h"
+#include "demo/scenes/zooms.h"
 #include "gfx/screen.h"
 #include "gfx/sine_tables.h"
 #include "platform/pc.h"

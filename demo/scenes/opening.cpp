@@ -1,6 +1,7 @@
 // The first scene: the music starts, picture 1 fades in at half size, zooms
 // to full size, picture 2 joins it, and entries 20..23 flash on the beat.
-#include "demo/scenes.h"
+#include "demo/scenes/opening.h"
+
 #include "demo/scenes/scene_support.h"
 #include "demo/scenes/sync.h"
 #include "gfx/draw_picture.h"

@@ -48,8 +48,7 @@ void LogPositionWait(uint8_t order, uint8_t row) {
 
 void ToggleBeatFlash(uint8_t& flash_state) {
   const Palette& palette = Pictures[kFlashPicture].Palette;
-  for (uint8_t k = 0; k < kFlashEntries; ++k) {
-    const uint8_t entry = kFirstFlashEntry + k;
+  for (uint8_t entry = kFirstFlashEntry; entry < kFirstFlashEntry + kFlashEntries; ++entry) {
     const uint8_t source = flash_state == 1 ? kUniformSourceEntry : entry - kGradedSourceOffset;
     WriteDacEntry(entry, PaletteColour(palette, source));
   }

@@ -1,8 +1,12 @@
 #pragma once
-// The circle tunnel's running state, open for tests.
+// The last scene, and its running state, open for tests.
 
 #include <array>
 #include <cstdint>
+
+// The circle tunnel from row 63 of order 13 until row 63 of order 18. Leaves
+// mode 13h set.
+void TunnelScene();
 
 inline constexpr int kTunnelRings = 47;
 

@@ -1,8 +1,9 @@
 // The opening: its pauses, the rows on which the flash changes, what it
 // leaves on the screen and in the DAC, and its waits.
+#include "demo/scenes/opening.h"
+
 #include <ostream>
 
-#include "demo/scenes.h"
 #include "gfx/picture.h"
 #include "player/player.h"
 #include "scene_fixture.h"

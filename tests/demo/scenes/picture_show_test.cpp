@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <iterator>
 
-#include "demo/scenes.h"
 #include "gfx/picture.h"
 #include "player/engine/engine_state.h"
 #include "player/engine/timer.h"
@@ -34,7 +33,7 @@ class PictureShowTest : public SceneTest {
 
 TEST_F(PictureShowTest, FadeStepBlendsEveryFourthCallDownToWeightTwo) {
   PictureShow = PictureShowState{};
-  PictureShow.L.fill(63);
+  PictureShow.FadeTarget.fill(63);
   Palette a{};
   a.fill(10);
   Palette out{};

@@ -1,11 +1,12 @@
 // The circle tunnel: ring colours and radii of its first frames, one DAC
 // write per ring per frame, and the single frame of a late start.
+#include "demo/scenes/tunnel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
 
-#include "demo/scenes.h"
 #include "gfx/picture.h"
 #include "gfx/screen.h"
 #include "player/player.h"

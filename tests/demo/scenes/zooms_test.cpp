@@ -1,9 +1,11 @@
 // The zooms and wipes: the scales of every frame, the slide and the end state.
+#include "demo/scenes/zooms.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
 
-#include "demo/scenes.h"
+#include "demo/scenes/tunnel.h"
 #include "gfx/picture.h"
 #include "gfx/screen.h"
 #include "gfx/sine_tables.h"
