@@ -27,7 +27,8 @@ void WriteRun(Target target, int64_t offset, const uint8_t* row, int64_t count) 
 }
 
 // The scaled drawing itself. Rows pick the nearest source row; columns work
-// with the halved widths HS and HW, which is this system's look for odd sizes.
+// with the halved widths HS and HW, which is this system's look for odd sizes
+// (DrawPictureTest.ScaledRowsOf323PixelsBeginTwoBytesEarly).
 void DrawScaled(Target target, uint8_t slot, uint16_t cx, uint16_t cy, uint16_t sx, uint16_t sy) {
   if (slot >= kPictureSlotCount) return;
   const PictureSlot& picture = Pictures[slot];

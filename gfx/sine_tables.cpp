@@ -5,7 +5,8 @@
 namespace {
 // Degrees to radians by dividing by these stored constants, each a little
 // below 180/pi and 480/pi. They decide the entries where A * sin is an exact
-// half (CircleSine[30] = 64 but [150] = 63), so they stay as they are.
+// half (CircleSine[30] = 64 but [150] = 63, SineTablesTest.KnownEntries), so
+// they stay as they are.
 constexpr double kDegreesPerRadian = 57.29577951307874;
 constexpr double kQuarterStepsPerRadian = 152.78874536813237;
 constexpr int kQuarterSteps = 241;

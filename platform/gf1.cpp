@@ -282,7 +282,8 @@ void Gf1::WriteGlobalRegister(Gf1GlobalRegister reg, uint16_t data) {
   const uint8_t byte = HighByte(data);
   switch (reg) {
     case Gf1GlobalRegister::kActiveVoices:
-      // Quirk: fewer than 14 voices act as 14 (the documented clamp).
+      // Quirk: fewer than 14 voices act as 14 (the card's documented clamp;
+      // Gf1Ports.ActiveVoicesSetTheOutputRate).
       SetActiveVoices(std::max<uint32_t>(kMinimumActiveVoices, (byte & kActiveVoicesMask) + 1u));
       break;
     case Gf1GlobalRegister::kDmaControl:
@@ -331,7 +332,8 @@ uint16_t Gf1::ReadGlobalRegister(Gf1GlobalRegister reg) {
 
 void Gf1::WriteReset(uint8_t value) {
   // Quirk: while the chip is held in reset, and on the write that releases it,
-  // the DAC and interrupt enables are not taken; drivers write 0, 1, then 3.
+  // the DAC and interrupt enables are not taken; drivers write 0, 1, then 3
+  // (the card's documented behaviour; Gf1Ports.ResetRegisterTakesTheEnablesOnlyOnceRunning).
   const bool was_running = (state_.reset & kResetRun) != 0;
   state_.reset = value & (was_running ? kResetBits : kResetRun);
   if ((value & kResetRun) != 0) return;

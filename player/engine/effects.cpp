@@ -1,13 +1,16 @@
 // The effects: what each of the sixteen effect numbers (and the sub-effects
 // of 0xE) does at the row step and on the later ticks of its row.
 //
-// Particular to this player, and kept: volumes run 0..63; 5xy and 6xy slide by
-// x - y at once while Axy uses x alone when it is not 0; the vibrato moves
-// before it is used, lowers the period first and 6xy always takes the
-// remembered depth and speed; a note cut freezes the voice rather than
-// silencing it; E9x, ECx and EDx count ticks from 1; 9xx has no memory; an
-// arpeggio leaves tick 0 at the previous pitch; the tempo is a whole number of
-// ticks per second.
+// Particular to this player, and kept; the Effects tests pin each one: volumes
+// run 0..63 (VolumeEffects); 5xy and 6xy slide by x - y at once
+// (TonePortamento, Vibrato) while Axy uses x alone when it is not 0
+// (VolumeEffects); the vibrato moves before it is used, lowers the period
+// first and 6xy always takes the remembered depth and speed (Vibrato); a note
+// cut freezes the voice rather than silencing it, and E9x, ECx and EDx count
+// ticks from 1 (RetriggerCutAndDelay); 9xx has no memory
+// (SampleOffsetStaysWithinThePlayedPart); an arpeggio leaves tick 0 at the
+// previous pitch (Arpeggio); the tempo is a whole number of ticks per second
+// (TempoSetsWholeTicksPerSecond).
 #include "player/engine/effects.h"
 
 #include <algorithm>
