@@ -42,7 +42,6 @@ void CheckSongData(LoadResult result) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::Machine machine;
   SystemScope scope(machine);
-
   ResetGus();
   const LoadResult result = LoadModuleMemory(data, static_cast<uint32_t>(size));
   CheckSongData(result);
