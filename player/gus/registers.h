@@ -69,10 +69,10 @@ constexpr uint8_t ActiveVoicesValue(uint8_t voices) { return static_cast<uint8_t
 inline constexpr uint8_t kResetRun = 0x01;
 inline constexpr uint8_t kResetDacEnable = 0x02;  // output converter on
 
-// Mixer control (GusPort + 0x000).
+// Mixer control (GusPort + 0x000); bit 2 would turn the microphone on, which
+// the player never does.
 inline constexpr uint8_t kMixerLineInOff = 0x01;
 inline constexpr uint8_t kMixerLineOutOff = 0x02;
-inline constexpr uint8_t kMixerMicrophoneOn = 0x04;
 
 // Voice address registers hold address bits 19..7 in bits 12..0 of the high
 // part and bits 6..0 in bits 15..9 of the low part; bits 8..0 of the low part
