@@ -24,6 +24,8 @@ struct PictureSlot {
     return Pixels != nullptr && i < static_cast<uint32_t>(Width) * Height + kPictureSlackBytes ? Pixels[i]
                                                                                                : 0;
   }
+
+  bool operator==(const PictureSlot&) const = default;
 };
 
 extern std::array<PictureSlot, kPictureSlotCount> Pictures;

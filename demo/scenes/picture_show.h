@@ -17,6 +17,8 @@ struct PictureShowState {
   uint8_t FadeWeight = 127;
   uint8_t FadeCountdown = 3;
   Palette FadeTarget{};  // all 63 (white) or all 0 (black)
+
+  bool operator==(const PictureShowState&) const = default;
 };
 extern PictureShowState PictureShow;
 

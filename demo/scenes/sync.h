@@ -10,6 +10,8 @@ struct PositionPoll {
   uint8_t order = 0;
   uint8_t row = 0;
   uint32_t queries = 0;
+
+  bool operator==(const PositionPoll&) const = default;
 };
 extern PositionPoll LastPositionPoll;
 

@@ -13,6 +13,8 @@ inline constexpr int kTunnelRings = 47;
 struct TunnelPoint {
   int16_t x = 160;
   int16_t y = 100;
+
+  bool operator==(const TunnelPoint&) const = default;
 };
 
 struct TunnelState {
@@ -21,5 +23,7 @@ struct TunnelState {
   uint16_t TunnelStep = 1;                                // 1..4 frames within a ring's place
   uint16_t SwingAngleX = 0;
   uint16_t SwingAngleY = 0;
+
+  bool operator==(const TunnelState&) const = default;
 };
 extern TunnelState Tunnel;

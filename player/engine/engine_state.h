@@ -18,6 +18,8 @@ struct SongPositionCounters {
   uint16_t TickCountdown = 1;  // ticks left in the current row
   uint16_t BreakRow = 0;       // row the next pattern starts at (from a pattern break)
   uint32_t RowPointer = 0;     // PatternStore offset of the next row's first cell
+
+  bool operator==(const SongPositionCounters&) const = default;
 };
 extern SongPositionCounters SongPosition;
 
@@ -57,6 +59,8 @@ struct ChannelState {
   uint16_t SampleOffset = 0;              // where the voice is placed on this tick; 0 means nowhere new
   // A new sample is set up on the voice without a note start: the voice runs once the channel has a pitch.
   bool VoiceRunPending = false;
+
+  bool operator==(const ChannelState&) const = default;
 };
 
 inline constexpr int kChannelRecords = 8;

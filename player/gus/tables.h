@@ -16,6 +16,8 @@ struct FrequencyLookup {
   uint16_t operator[](uint32_t period) const {
     return entries[period <= kHighestTabledPeriod ? period : kHighestTabledPeriod];
   }
+
+  bool operator==(const FrequencyLookup&) const = default;
 };
 extern FrequencyLookup FrequencyTable;  // filled by InitGus
 // Computes one entry (what InitGus stores for periods 108..908).

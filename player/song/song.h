@@ -17,6 +17,8 @@ struct Instrument {
   uint8_t Finetune = 0;       // 0..15, a row of the period table
   uint16_t LoopStart = 0;     // bytes from the sample's start
   uint16_t LoopLength = 0;    // bytes; the loop never ends past the sample; 2 or less is no loop
+
+  bool operator==(const Instrument&) const = default;
 };
 
 extern uint16_t ChannelCount;    // 4, 6 or 8: the cells in a row and the card voices played

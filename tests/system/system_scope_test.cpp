@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "demo/main_flow.h"
@@ -23,65 +24,60 @@
 
 namespace {
 
-struct Global {
+// A global of the system and whether it still equals the copy taken of it
+// when the watch was set up.
+struct Watched {
   const char* name;
-  const void* address;
-  size_t size;
+  std::function<bool()> as_taken;
 };
 template <typename T>
-Global Named(const char* name, const T& value) {
-  return {name, &value, sizeof value};
+Watched Watch(const char* name, const T& global) {
+  return {name, [&global, taken = global] { return global == taken; }};
 }
 
-const std::vector<Global>& Globals() {
-  static const std::vector<Global> globals = {
-      Named("GusPresent", GusPresent),
-      Named("ModuleLoaded", ModuleLoaded),
-      Named("MusicPlaying", MusicPlaying),
-      Named("ChannelCount", ChannelCount),
-      Named("MasterVolume", MasterVolume),
-      Named("InstrumentCount", InstrumentCount),
-      Named("SongLength", SongLength),
-      Named("RestartPosition", RestartPosition),
-      Named("OrderList", OrderList),
-      Named("PatternCount", PatternCount),
-      Named("PatternStore", PatternStore),
-      Named("PatternStoreBytes", PatternStoreBytes),
-      Named("InstrumentTable", InstrumentTable),
-      Named("LoadError", LoadError),
-      Named("DramNext", DramNext),
-      Named("GusPort", GusPort),
-      Named("FrequencyTable", FrequencyTable),
-      Named("SongPosition", SongPosition),
-      Named("Channels", Channels),
-      Named("TempoIncrement", TempoIncrement),
-      Named("TempoAccumulator", TempoAccumulator),
-      Named("SubTickPhase", SubTickPhase),
-      Named("MillisecondCounter", MillisecondCounter),
-      Named("ChainCountdown", ChainCountdown),
-      Named("PreviousTimerVector", PreviousTimerVector),
-      Named("Pictures", Pictures),
-      Named("CircleSine", CircleSine),
-      Named("ZoomSine", ZoomSine),
-      Named("VirtualScreen", VirtualScreen),
-      Named("LastPositionPoll", LastPositionPoll),
-      Named("PictureShow", PictureShow),
-      Named("Tunnel", Tunnel),
-  };
-  return globals;
-}
+// Set up before any test runs: the globals as the program starts with them.
+const std::vector<Watched> kGlobals = {
+    Watch("GusPresent", GusPresent),
+    Watch("ModuleLoaded", ModuleLoaded),
+    Watch("MusicPlaying", MusicPlaying),
+    Watch("ChannelCount", ChannelCount),
+    Watch("MasterVolume", MasterVolume),
+    Watch("InstrumentCount", InstrumentCount),
+    Watch("SongLength", SongLength),
+    Watch("RestartPosition", RestartPosition),
+    Watch("OrderList", OrderList),
+    Watch("PatternCount", PatternCount),
+    Watch("PatternStore", PatternStore),
+    Watch("PatternStoreBytes", PatternStoreBytes),
+    Watch("InstrumentTable", InstrumentTable),
+    Watch("LoadError", LoadError),
+    Watch("DramNext", DramNext),
+    Watch("GusPort", GusPort),
+    Watch("FrequencyTable", FrequencyTable),
+    Watch("SongPosition", SongPosition),
+    Watch("Channels", Channels),
+    Watch("TempoIncrement", TempoIncrement),
+    Watch("TempoAccumulator", TempoAccumulator),
+    Watch("SubTickPhase", SubTickPhase),
+    Watch("MillisecondCounter", MillisecondCounter),
+    Watch("ChainCountdown", ChainCountdown),
+    Watch("PreviousTimerVector", PreviousTimerVector),
+    Watch("Pictures", Pictures),
+    Watch("CircleSine", CircleSine),
+    Watch("ZoomSine", ZoomSine),
+    Watch("VirtualScreen", VirtualScreen),
+    Watch("LastPositionPoll", LastPositionPoll),
+    Watch("PictureShow", PictureShow),
+    Watch("Tunnel", Tunnel),
+};
 
-std::vector<std::vector<uint8_t>> Bytes() {
-  std::vector<std::vector<uint8_t>> bytes;
-  for (const Global& global : Globals()) {
-    const auto* first = static_cast<const uint8_t*>(global.address);
-    bytes.emplace_back(first, first + global.size);
+bool AsTaken(const char* name) {
+  for (const Watched& global : kGlobals) {
+    if (std::strcmp(global.name, name) == 0) return global.as_taken();
   }
-  return bytes;
+  ADD_FAILURE() << name << " is not watched";
+  return true;
 }
-
-// Taken before any test runs: the globals as the program starts with them.
-const std::vector<std::vector<uint8_t>> kAtProgramStart = Bytes();
 
 class SystemReset : public scene_test::SceneTest {};
 
@@ -100,19 +96,14 @@ TEST_F(SystemReset, LeavesNothingOfARunCutOffInTheTunnelBehind) {
   });
   EXPECT_THROW(RunScenes(), platform::TimeLimitReached);
 
-  const std::vector<std::vector<uint8_t>> before_reset = Bytes();
   for (const char* used : {"MusicPlaying", "Channels", "FrequencyTable", "Pictures", "VirtualScreen",
                            "LastPositionPoll", "PictureShow", "Tunnel"}) {
-    size_t i = 0;
-    while (std::strcmp(Globals()[i].name, used) != 0) ++i;
-    EXPECT_NE(before_reset[i], kAtProgramStart[i]) << used << " was not in use when the run was cut off";
+    EXPECT_FALSE(AsTaken(used)) << used << " was not in use when the run was cut off";
   }
 
   ResetSystemState();
-  const std::vector<std::vector<uint8_t>> after_reset = Bytes();
-  for (size_t i = 0; i < Globals().size(); ++i) {
-    EXPECT_EQ(after_reset[i], kAtProgramStart[i]) << Globals()[i].name << " is not back at its start";
-  }
+  for (const Watched& global : kGlobals)
+    EXPECT_TRUE(global.as_taken()) << global.name << " is not back at its start";
 }
 
 }  // namespace
