@@ -1,0 +1,154 @@
+#include "host/files/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <utility>
+
+namespace host {
+namespace {
+
+// A temporary's name keeps a recognisable part of the target's, short enough
+// that the whole stays within the file system's name limit.
+constexpr size_t kKeptNameBytes = 100;
+constexpr int kTemporaryAttempts = 100;
+
+std::atomic<unsigned> temporary_counter{0};
+
+std::string TemporaryBeside(const std::string& target) {
+  const std::filesystem::path path(target);
+  std::string name = path.filename().string().substr(0, kKeptNameBytes);
+  name = "." + name + "." + std::to_string(getpid()) + "-" + std::to_string(temporary_counter++) + ".part";
+  return (path.parent_path() / name).string();
+}
+
+}  // namespace
+
+OutputFile::~OutputFile() { Discard(); }
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : path_(std::move(other.path_)),
+      target_(std::move(other.target_)),
+      temporary_(std::move(other.temporary_)),
+      fd_(std::exchange(other.fd_, -1)) {
+  other.temporary_.clear();
+}
+
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
+  if (this != &other) {
+    Discard();
+    path_ = std::move(other.path_);
+    target_ = std::move(other.target_);
+    temporary_ = std::move(other.temporary_);
+    other.temporary_.clear();
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+std::string OutputFile::Failure(const std::string& what, int error) const {
+  return "cannot " + what + " " + path_ + ": " + std::strerror(error);
+}
+
+std::string OutputFile::Open(const std::string& path) {
+  Discard();
+  path_ = path;
+  if (path.empty()) return "an empty path names no file";
+  target_ = path;
+  struct stat info {};
+  const bool exists = stat(path.c_str(), &info) == 0;
+  if (!exists && errno != ENOENT) return Failure("write", errno);
+  if (exists && S_ISDIR(info.st_mode)) return Failure("write", EISDIR);
+  if (exists && !S_ISREG(info.st_mode)) {
+    // A device, FIFO or terminal: written as it is (a FIFO waits for its reader here).
+    fd_ = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) return Failure("write", errno);
+    return {};
+  }
+  struct stat link {};
+  if (exists && lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::canonical(path, error);
+    if (error) return Failure("write", error.value());
+    target_ = resolved.string();
+  }
+  // A name left behind by a killed run of the same process number is skipped.
+  std::string temporary;
+  for (int attempt = 0; fd_ < 0 && attempt < kTemporaryAttempts; ++attempt) {
+    temporary = TemporaryBeside(target_);
+    fd_ = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
+  if (fd_ < 0) return Failure("write", errno);
+  temporary_ = temporary;
+  // The mode the target had; a new file has what the umask gives.
+  if (exists) fchmod(fd_, info.st_mode & 07777);
+  return {};
+}
+
+bool OutputFile::Seekable() const { return fd_ >= 0 && lseek(fd_, 0, SEEK_CUR) >= 0; }
+
+std::string OutputFile::Write(const void* data, size_t size) {
+  if (fd_ < 0) return "cannot write " + path_ + ": it is not open";
+  const char* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = write(fd_, bytes, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Failure("write", errno);
+    }
+    bytes += n;
+    size -= static_cast<size_t>(n);
+  }
+  return {};
+}
+
+std::string OutputFile::Commit() {
+  if (fd_ < 0) return "cannot write " + path_ + ": it is not open";
+  const int closed = close(fd_);
+  const int close_error = errno;
+  fd_ = -1;
+  if (closed != 0) {
+    Discard();
+    return Failure("write", close_error);
+  }
+  if (temporary_.empty()) return {};
+  if (rename(temporary_.c_str(), target_.c_str()) != 0) {
+    const int error = errno;
+    Discard();
+    return Failure("write", error);
+  }
+  temporary_.clear();
+  return {};
+}
+
+void OutputFile::Discard() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) unlink(temporary_.c_str());
+  temporary_.clear();
+}
+
+std::string CheckOutputFolder(const std::string& folder) {
+  if (folder.empty()) return "an empty path names no folder";
+  const std::string probe = TemporaryBeside((std::filesystem::path(folder) / "folder-check").string());
+  const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return "cannot write in " + folder + ": " + std::strerror(errno);
+  close(fd);
+  unlink(probe.c_str());
+  return {};
+}
+
+std::string WriteOutputFile(const std::string& path, const void* data, size_t size) {
+  OutputFile file;
+  if (std::string error = file.Open(path); !error.empty()) return error;
+  if (std::string error = file.Write(data, size); !error.empty()) return error;
+  return file.Commit();
+}
+
+}  // namespace host

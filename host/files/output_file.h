@@ -1,0 +1,60 @@
+#pragma once
+// A program's output files. A regular file (or a new one) is written under a
+// temporary name in the same folder and renamed over the target only when it
+// is complete, so a failed write leaves nothing new and never truncates what
+// was there. A device, FIFO or terminal is written in place and never
+// replaced (writing to a null device works, and the node stays a node).
+
+#include <cstddef>
+#include <string>
+
+namespace host {
+
+class OutputFile {
+ public:
+  OutputFile() = default;
+  // Removes the temporary of an output that was never committed.
+  ~OutputFile();
+  OutputFile(OutputFile&& other) noexcept;
+  OutputFile& operator=(OutputFile&& other) noexcept;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Opens path for writing, so that a folder that is missing or read-only is
+  // found before any work. A symbolic link is followed: its target is
+  // replaced, not the link. Returns a one-line error, empty on success.
+  std::string Open(const std::string& path);
+  bool IsOpen() const { return fd_ >= 0; }
+  // The path as given to Open, for messages.
+  const std::string& Path() const { return path_; }
+  // Where the bytes go until Commit, for a library that writes itself.
+  int Descriptor() const { return fd_; }
+  // False for a FIFO or a terminal, which a writer cannot go back in.
+  bool Seekable() const;
+
+  // Appends all of the bytes; returns a one-line error, empty on success.
+  std::string Write(const void* data, size_t size);
+  // Closes the file and puts it in place under its name. On an error nothing
+  // new is left (and an earlier file of that name is as it was).
+  std::string Commit();
+  // Closes and removes what was written under the temporary name.
+  void Discard();
+
+ private:
+  std::string Failure(const std::string& what, int error) const;
+
+  std::string path_;
+  std::string target_;     // what the temporary is renamed over
+  std::string temporary_;  // empty when written in place
+  int fd_ = -1;
+};
+
+// Whether files can be made in the folder (it exists, and neither its mount
+// nor its permissions forbid it): a temporary is made there and removed.
+// Returns a one-line error, empty when they can.
+std::string CheckOutputFolder(const std::string& folder);
+
+// Writes the bytes as the whole of path, as one complete output.
+std::string WriteOutputFile(const std::string& path, const void* data, size_t size);
+
+}  // namespace host

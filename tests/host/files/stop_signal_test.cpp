@@ -1,0 +1,89 @@
+// The stop signals, each tried in a child process of its own so the test
+// program's own handlers stay as they were.
+#include "host/signals/stop_signal.h"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "host/files/output_file.h"
+#include "tests/support/special_files.h"
+
+namespace {
+
+// Runs body in a child; returns its wait status. A child still running after
+// ten seconds is killed, so the test cannot hang.
+int InChild(const std::function<int()>& body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
+    _exit(body());
+  }
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return status;
+}
+
+TEST(StopSignal, TheFirstSignalAsksAndTheSecondEnds) {
+  const int status = InChild([] {
+    host::InstallStopSignals();
+    if (host::StopSignal() != 0) return 1;
+    raise(SIGINT);
+    if (host::StopSignal() != SIGINT) return 2;
+    raise(SIGTERM);  // ends the child here
+    return 3;
+  });
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_EQ(host::SignalExitCode(SIGINT), 130);
+  EXPECT_EQ(host::SignalName(SIGTERM), "SIGTERM");
+}
+
+TEST(StopSignal, ASignalIgnoredFromTheStartStaysIgnored) {
+  const int status = InChild([] {
+    signal(SIGINT, SIG_IGN);
+    host::InstallStopSignals();
+    raise(SIGINT);
+    return host::StopSignal() == 0 ? 0 : 1;
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A program waiting for a FIFO's reader sees the stop: open() is not restarted.
+TEST(StopSignal, EndsTheWaitForAFifosReader) {
+  test_support::ScratchFolder dir;
+  if (std::string why = test_support::MakeFifo(dir / "fifo"); !why.empty()) GTEST_SKIP() << why;
+  const std::string fifo = dir / "fifo";
+  const int status = InChild([&fifo] {
+    host::InstallStopSignals();
+    const pthread_t waiting = pthread_self();
+    std::thread interrupter([waiting] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      pthread_kill(waiting, SIGINT);
+    });
+    host::OutputFile file;
+    const std::string error = file.Open(fifo);
+    interrupter.join();
+    return !error.empty() && host::StopSignal() == SIGINT ? 0 : 1;
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
