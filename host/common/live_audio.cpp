@@ -6,6 +6,8 @@
 #include <chrono>
 #include <thread>
 
+#include "host/common/quiet_stderr.h"
+
 namespace host {
 namespace {
 constexpr int kChannels = 2;
@@ -23,6 +25,7 @@ constexpr std::chrono::milliseconds kLongestSleep{5};
 LiveAudio::~LiveAudio() { Close(); }
 
 std::string LiveAudio::Open(int rate_hz) {
+  const QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
   audio_initialised_ = true;
   SDL_AudioSpec wanted{};

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "host/signals/stop_signal.h"
+
 namespace host {
 
 bool PollStopRequest() {
@@ -11,7 +13,7 @@ bool PollStopRequest() {
     if (event.type == SDL_QUIT) stop = true;
     if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) stop = true;
   }
-  return stop;
+  return stop || StopSignal() != 0;
 }
 
 }  // namespace host

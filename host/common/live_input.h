@@ -3,10 +3,9 @@
 
 namespace host {
 
-// Takes the waiting events; true when one asks to stop: Esc in the window,
-// closing it, or an interrupt or termination signal (SDL turns those into a
-// quit event while its window or sound device is open, so they must be
-// looked for here or they would be lost).
+// Takes the waiting events; true when one asks to stop (Esc in the window,
+// closing it) or a stop signal has come. SDL turns the signals into a quit
+// event itself when no handler of the program's own was installed first.
 bool PollStopRequest();
 
 }  // namespace host

@@ -1,41 +1,106 @@
 #include "host/common/sound_file.h"
 
 #include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
 
 namespace host {
+namespace {
 
-SoundFileWriter::~SoundFileWriter() { Close(); }
+SoundFileOutput* Output(void* user) { return static_cast<SoundFileOutput*>(user); }
+
+sf_count_t LengthOf(void* user) {
+  struct stat info {};
+  if (fstat(Output(user)->file.Descriptor(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+  return info.st_size;
+}
+
+sf_count_t SeekIn(sf_count_t offset, int whence, void* user) {
+  return lseek(Output(user)->file.Descriptor(), offset, whence);
+}
+
+sf_count_t ReadNothing(void*, sf_count_t, void*) { return 0; }  // the file is only written
+
+sf_count_t WriteTo(const void* data, sf_count_t size, void* user) {
+  SoundFileOutput* output = Output(user);
+  if (!output->write_error.empty()) return 0;
+  output->write_error = output->file.Write(data, static_cast<size_t>(size));
+  return output->write_error.empty() ? size : 0;
+}
+
+sf_count_t TellIn(void* user) { return lseek(Output(user)->file.Descriptor(), 0, SEEK_CUR); }
+
+SF_VIRTUAL_IO kOutputIo{LengthOf, SeekIn, ReadNothing, WriteTo, TellIn};
+
+}  // namespace
+
+SoundFileWriter::~SoundFileWriter() { Abandon(); }
 
 std::string SoundFileWriter::Open(const std::string& path, SoundFileFormat format, int sample_rate,
                                   int channels) {
-  Close();
+  OutputFile output;
+  if (std::string error = output.Open(path); !error.empty()) return error;
+  return Open(std::move(output), format, sample_rate, channels);
+}
+
+std::string SoundFileWriter::Open(OutputFile output, SoundFileFormat format, int sample_rate, int channels) {
+  Abandon();
+  output_.file = std::move(output);
+  output_.write_error.clear();
+  error_.clear();
+  frames_written_ = 0;
   SF_INFO info{};
   info.samplerate = sample_rate;
   info.channels = channels;
   info.format = (format == SoundFileFormat::kFlac ? SF_FORMAT_FLAC : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
-  if (!sf_format_check(&info)) return "cannot write " + path + ": unsupported sound format";
-  file_ = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (file_ == nullptr) return "cannot write " + path + ": " + sf_strerror(nullptr);
-  path_ = path;
-  channels_ = channels;
-  frames_written_ = 0;
+  if (!sf_format_check(&info)) return Failure("unsupported sound format");
+  if (output_.file.Seekable()) {
+    file_ = sf_open_virtual(&kOutputIo, SFM_WRITE, &info, &output_);
+  } else if (format == SoundFileFormat::kWav) {
+    return Failure("a WAV header holds the length, so it cannot go to a pipe (FLAC can)");
+  } else {
+    // libsndfile streams to a pipe only when it writes the descriptor itself.
+    file_ = sf_open_fd(output_.file.Descriptor(), SFM_WRITE, &info, SF_FALSE);
+  }
+  if (file_ == nullptr) return Failure(sf_strerror(nullptr));
   return {};
 }
 
 std::string SoundFileWriter::Write(const int16_t* interleaved, size_t frames) {
-  if (file_ == nullptr) return "no sound file is open";
+  if (file_ == nullptr) return error_.empty() ? "no sound file is open" : error_;
+  if (!error_.empty()) return error_;
   const sf_count_t written = sf_writef_short(file_, interleaved, static_cast<sf_count_t>(frames));
   frames_written_ += static_cast<uint64_t>(written);
-  if (written != static_cast<sf_count_t>(frames)) return "cannot write " + path_ + ": " + sf_strerror(file_);
+  if (written != static_cast<sf_count_t>(frames) || !output_.write_error.empty())
+    return Failure(sf_strerror(file_));
   return {};
 }
 
 std::string SoundFileWriter::Close() {
-  if (file_ == nullptr) return {};
-  const int result = sf_close(file_);
+  if (file_ != nullptr) {
+    const int result = sf_close(file_);
+    file_ = nullptr;
+    if (result != 0 || !output_.write_error.empty()) Failure(sf_error_number(result));
+    if (error_.empty()) error_ = output_.file.Commit();
+  }
+  if (!error_.empty()) output_.file.Discard();
+  return error_;
+}
+
+std::string SoundFileWriter::Failure(const std::string& why) {
+  if (error_.empty()) {
+    error_ = !output_.write_error.empty() ? output_.write_error
+                                          : "cannot write " + output_.file.Path() + ": " + why;
+  }
+  return error_;
+}
+
+void SoundFileWriter::Abandon() {
+  if (file_ != nullptr) sf_close(file_);
   file_ = nullptr;
-  if (result != 0) return "cannot finish " + path_ + ": " + sf_error_number(result);
-  return {};
+  output_.file.Discard();
 }
 
 SoundFileFormat FormatForPath(const std::string& path) {

@@ -1,16 +1,27 @@
 #pragma once
 // Writes 16-bit interleaved PCM to a WAV or FLAC file (through libsndfile).
-// The same samples give the same file, byte for byte.
+// The same samples give the same file, byte for byte. The file appears under
+// its name only once it is finished (see OutputFile); a failed one never does.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "host/files/output_file.h"
 
 struct sf_private_tag;  // libsndfile's SNDFILE
 
 namespace host {
 
 enum class SoundFileFormat { kWav, kFlac };
+
+// The output libsndfile writes a seekable file through, keeping what the
+// system said when a write failed (libsndfile's own words for it can be
+// about something else).
+struct SoundFileOutput {
+  OutputFile file;
+  std::string write_error;
+};
 
 class SoundFileWriter {
  public:
@@ -19,19 +30,27 @@ class SoundFileWriter {
   SoundFileWriter(const SoundFileWriter&) = delete;
   SoundFileWriter& operator=(const SoundFileWriter&) = delete;
 
-  // Creates (or replaces) the file. Returns an error message, empty on success.
+  // Starts the sound file in an output opened before, which it takes over.
+  // Returns an error message, empty on success.
+  std::string Open(OutputFile output, SoundFileFormat format, int sample_rate, int channels);
+  // Opens the output at path, then starts the sound file in it.
   std::string Open(const std::string& path, SoundFileFormat format, int sample_rate, int channels);
   // Appends frames of `channels` samples each.
   std::string Write(const int16_t* interleaved, size_t frames);
-  // Finishes the file (its header holds the final length). Safe to call twice.
+  // Finishes the file (its header holds the final length) and puts it under
+  // its name; after a failed write it removes it instead and returns that
+  // error again. Safe to call twice.
   std::string Close();
   bool IsOpen() const { return file_ != nullptr; }
   uint64_t FramesWritten() const { return frames_written_; }
 
  private:
+  std::string Failure(const std::string& why);
+  void Abandon();
+
   sf_private_tag* file_ = nullptr;
-  std::string path_;
-  int channels_ = 0;
+  SoundFileOutput output_;
+  std::string error_;  // the first error, kept for Close
   uint64_t frames_written_ = 0;
 };
 
