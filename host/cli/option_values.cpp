@@ -43,4 +43,10 @@ std::string ReadSeconds(std::string_view option, std::string_view text, double m
   return {};
 }
 
+std::string ReadPath(std::string_view option, std::string_view text, std::string* value) {
+  if (text.empty()) return std::string(option) + " needs a path, not an empty one";
+  *value = text;
+  return {};
+}
+
 }  // namespace cli

@@ -27,4 +27,8 @@ std::string ReadWholeNumber(std::string_view option, std::string_view text, Int 
 // "--seconds takes a number of seconds above 0 and up to 1000000, not 'x'".
 std::string ReadSeconds(std::string_view option, std::string_view text, double max_seconds, double* value);
 
+// A path to a file or folder: any text but the empty one, which names none
+// ("--wav needs a path, not an empty one").
+std::string ReadPath(std::string_view option, std::string_view text, std::string* value);
+
 }  // namespace cli

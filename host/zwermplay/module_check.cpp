@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/files/printable_text.h"
 #include "player/song/module_format.h"
 
 namespace zwermplay {
@@ -14,9 +15,8 @@ constexpr uint8_t kLoudestVolume = 64;
 uint32_t Word(const uint8_t* p) { return static_cast<uint32_t>(p[0] << 8 | p[1]); }
 
 std::string Text(const uint8_t* p, uint32_t bytes) {
-  std::string text;
-  for (uint32_t i = 0; i < bytes && p[i] != 0; ++i)
-    text += (p[i] >= 32 && p[i] < 127) ? static_cast<char>(p[i]) : '.';
+  const auto* chars = reinterpret_cast<const char*>(p);
+  std::string text = host::PrintableText(std::string_view(chars, strnlen(chars, bytes)));
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }

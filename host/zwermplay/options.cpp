@@ -42,11 +42,9 @@ constexpr cli::ProgramInfo kProgram{
 std::string Read(const cli::GivenOption& given, Options& o) {
   switch (static_cast<Option>(given.id)) {
     case kWav:
-      o.wav_path = given.value;
-      return {};
+      return cli::ReadPath(given.name, given.value, &o.wav_path);
     case kFlac:
-      o.flac_path = given.value;
-      return {};
+      return cli::ReadPath(given.name, given.value, &o.flac_path);
     case kSeconds: {
       double seconds = 0;
       std::string error = cli::ReadSeconds(given.name, given.value, kLongestSeconds, &seconds);
@@ -84,6 +82,8 @@ cli::Parsed<Options> ParseOptions(int argc, const char* const* argv) {
     parsed.error = "no module given";
   } else if (line.operands.size() > 1) {
     parsed.error = "one module at a time";
+  } else if (line.operands.front().empty()) {
+    parsed.error = "an empty path names no module";
   } else {
     parsed.options.module_path = line.operands.front();
   }

@@ -5,15 +5,19 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/common/live_audio.h"
 #include "host/common/live_input.h"
 #include "host/common/sound_file.h"
+#include "host/files/input_file.h"
+#include "host/files/output_file.h"
+#include "host/files/run_files.h"
+#include "host/signals/stop_signal.h"
 #include "host/zwermplay/module_check.h"
 #include "host/zwermplay/options.h"
 #include "host/zwermplay/render.h"
@@ -32,13 +36,6 @@ double CpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  bytes->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
-}
-
 class Program {
  public:
   Program(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
@@ -48,8 +45,11 @@ class Program {
     if (auto reply = cli::ReplyBeforeRun(PlayProgram(), parsed)) return cli::Deliver(*reply, out_, err_);
     options_ = parsed.options;
     std::vector<uint8_t> bytes;
-    if (!ReadFile(options_.module_path, &bytes))
-      return Fail(kExitUsage, "cannot read " + options_.module_path);
+    if (std::string error =
+            host::ReadInputFile(options_.module_path, {"module", kLargestModuleBytes}, &bytes);
+        !error.empty()) {
+      return Fail(kExitUsage, error);
+    }
     ModuleInfo info;
     if (std::string why = ReadModuleInfo(bytes, &info); !why.empty()) {
       return Fail(kExitUsage, options_.module_path + " is not a module: " + why);
@@ -60,12 +60,27 @@ class Program {
     }
     // Without a file or a report to make, the music is for the loudspeaker.
     live_ = !HasOutputOption();
+    if (std::string clash = OutputClash(); !clash.empty()) return Fail(kExitUsage, clash);
+    if (std::string error = OpenOutputFiles(); !error.empty()) {
+      if (host::StopSignal() != 0) return Stopped(std::nullopt);
+      return Fail(kExitFailed, error);
+    }
     return Render();
   }
 
  private:
   bool HasOutputOption() const {
     return !options_.wav_path.empty() || !options_.flac_path.empty() || options_.timeline || options_.bench;
+  }
+
+  int Stopped(std::optional<double> music_seconds) {
+    const int signal = host::StopSignal();
+    std::fprintf(err_, "zwermplay: stopped by %s", host::SignalName(signal).c_str());
+    if (music_seconds) std::fprintf(err_, " after %.1f s of music", *music_seconds);
+    std::fputs("\n", err_);
+    // Live playback ends by a stop as by the song's end; a file or report cut
+    // short says so in the exit code.
+    return live_ ? 0 : host::SignalExitCode(signal);
   }
 
   int Fail(int code, const std::string& message) {
@@ -87,6 +102,7 @@ class Program {
         std::fprintf(out_, "%.1f\t%u\t%u\n", r.milliseconds, r.order, r.row);
       };
     }
+    request.stop_requested = [] { return host::StopSignal() != 0; };
     if (live_) {
       request.device = &device_;
       request.stop_requested = [] { return host::PollStopRequest(); };
@@ -118,6 +134,7 @@ class Program {
     }
     if (!error.empty()) return Fail(no_device_ ? kExitUsage : kExitFailed, error);
     if (!result.notice.empty()) std::fprintf(err_, "zwermplay: %s\n", result.notice.c_str());
+    if (result.stopped && host::StopSignal() != 0) return Stopped(result.music_seconds);
     if (options_.bench) {
       std::fprintf(
           out_, "%.1f s of music (%llu frames at %u Hz) in %.3f s of CPU: %.0f s of music per CPU second\n",
@@ -128,6 +145,26 @@ class Program {
     return 0;
   }
 
+  // An output that is the module, or two outputs on one path.
+  std::string OutputClash() const {
+    host::RunFiles files;
+    files.AddInput("the module", options_.module_path);
+    if (!options_.wav_path.empty()) files.AddOutput("--wav", options_.wav_path);
+    if (!options_.flac_path.empty()) files.AddOutput("--flac", options_.flac_path);
+    return files.Clash();
+  }
+
+  // The files exist (under temporary names) before any work, so a folder
+  // that cannot take them is found at once.
+  std::string OpenOutputFiles() {
+    for (auto [path, file] :
+         {std::pair{&options_.wav_path, &wav_file_}, {&options_.flac_path, &flac_file_}}) {
+      if (path->empty()) continue;
+      if (std::string error = file->Open(*path); !error.empty()) return error;
+    }
+    return {};
+  }
+
   std::string OpenOutputs(uint32_t rate) {
     using host::SoundFileFormat;
     if (live_) {
@@ -136,14 +173,15 @@ class Program {
         return "no audio device (" + e + ")";
       }
     }
-    if (!options_.wav_path.empty()) {
-      if (std::string e = wav_.Open(options_.wav_path, SoundFileFormat::kWav, static_cast<int>(rate), 2);
+    if (wav_file_.IsOpen()) {
+      if (std::string e = wav_.Open(std::move(wav_file_), SoundFileFormat::kWav, static_cast<int>(rate), 2);
           !e.empty()) {
         return e;
       }
     }
-    if (!options_.flac_path.empty()) {
-      if (std::string e = flac_.Open(options_.flac_path, SoundFileFormat::kFlac, static_cast<int>(rate), 2);
+    if (flac_file_.IsOpen()) {
+      if (std::string e =
+              flac_.Open(std::move(flac_file_), SoundFileFormat::kFlac, static_cast<int>(rate), 2);
           !e.empty()) {
         return e;
       }
@@ -200,6 +238,8 @@ class Program {
   std::FILE* out_;
   std::FILE* err_;
   Options options_;
+  host::OutputFile wav_file_;  // until the sample rate is known
+  host::OutputFile flac_file_;
   host::SoundFileWriter wav_;
   host::SoundFileWriter flac_;
   host::LiveAudio device_;

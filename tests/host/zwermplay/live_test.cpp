@@ -2,29 +2,22 @@
 // the queue in real time): it plays for the song's length, stops cleanly on an
 // interrupt, says when there is no device, and shows its status line only on a
 // terminal.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <optional>
 #include <string>
-#include <thread>
-#include <utility>
 #include <vector>
 
+#include "tests/host/zwermplay/run_program.h"
 #include "tests/host/zwermplay/run_zwermplay.h"
 
 namespace zwermplay_test {
 namespace {
 
-using Environment = std::vector<std::pair<std::string, std::string>>;
-
-const std::string kProgram = std::string(ZV_BIN_DIR) + "/zwermplay";
 const Environment kDummySound = {{"SDL_AUDIODRIVER", "dummy"}};
 
 // One loud note on the first of four channels, 16 rows at speed 6: 1.92 s.
@@ -36,65 +29,6 @@ pattern 0
 15 --- .. D00
 )";
 constexpr double kShortSongSeconds = 16 * 6 / 50.0;
-
-struct ProgramRun {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-  double seconds = 0;  // host time from start to exit
-};
-
-std::string FileText(const std::filesystem::path& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return {};
-  std::string text = ReadStream(file);
-  std::fclose(file);
-  return text;
-}
-
-// The child's side: the environment, a default interrupt (a test runner may
-// ignore it, and SDL leaves an ignored signal alone), then the program.
-[[noreturn]] void ExecProgram(const std::vector<std::string>& args, const Environment& environment) {
-  for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-  signal(SIGINT, SIG_DFL);
-  std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  execv(kProgram.c_str(), argv.data());
-  _exit(127);
-}
-
-int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
-
-// Runs zwermplay with its output to files; with interrupt_after set, sends
-// SIGINT that long after the start.
-ProgramRun RunProgram(const std::filesystem::path& dir, const std::vector<std::string>& args,
-                      const Environment& environment,
-                      std::optional<std::chrono::milliseconds> interrupt_after = std::nullopt) {
-  const auto out_path = dir / "stdout";
-  const auto err_path = dir / "stderr";
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0) _exit(126);
-    ExecProgram(args, environment);
-  }
-  ProgramRun run;
-  if (pid < 0) return run;
-  if (interrupt_after) {
-    std::this_thread::sleep_for(*interrupt_after);
-    kill(pid, SIGINT);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.exit_code = ExitCode(status);
-  run.out = FileText(out_path);
-  run.err = FileText(err_path);
-  return run;
-}
 
 TEST(Live, PlaysInRealTimeUntilTheSongEndsAndExitsZero) {
   struct Case {
@@ -124,10 +58,11 @@ TEST(Live, PlaysInRealTimeUntilTheSongEndsAndExitsZero) {
 TEST(Live, AnInterruptStopsTheMusicAndExitsZero) {
   const auto dir = TestDirectory();
   const std::string module = WriteModule(dir, "short.mod", kShortSong);
-  const ProgramRun run =
-      RunProgram(dir, {"--loops", "10", module}, kDummySound, std::chrono::milliseconds(1000));
+  const ProgramRun run = RunProgram(dir, {"--loops", "10", module}, kDummySound,
+                                    Interrupt::After(std::chrono::milliseconds(1000)));
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err.rfind("zwermplay: stopped by SIGINT after ", 0), 0u) << run.err;
+  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
   // Paced by the queue, the machine was never far ahead, so nothing long was left to play out.
   EXPECT_LT(run.seconds, 5 * kShortSongSeconds) << "stopped long before the ten loops";
 }
@@ -141,6 +76,17 @@ TEST(Live, WithoutASoundDeviceItSaysSoOnOneLineAndExitsTwo) {
   EXPECT_TRUE(run.err.ends_with(")\n")) << run.err;
   EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
   EXPECT_EQ(run.out, "");
+}
+
+// ALSA's own error lines (eight of them for a device it cannot find) stay off
+// the user's terminal; the program's one line remains.
+TEST(Live, AlsaWithoutItsDeviceGivesOnlyTheProgramsLine) {
+  const auto dir = TestDirectory();
+  const ProgramRun run = RunProgram(dir, {WriteModule(dir, "short.mod", kShortSong)},
+                                    {{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "zv_no_such_device"}});
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.err.rfind("zwermplay: no audio device (", 0), 0u) << run.err;
+  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
 }
 
 TEST(Live, OnATerminalOneStatusLineIsRewrittenInPlaceAndEndedByANewline) {

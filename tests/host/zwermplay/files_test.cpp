@@ -1,0 +1,176 @@
+// What zwermplay does with files that are not what it expects: inputs that
+// are no regular file, outputs that are an input or each other, outputs on a
+// full disk, devices; and names from a module shown on a terminal.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "host/zwermplay/module_check.h"
+#include "tests/host/zwermplay/run_zwermplay.h"
+#include "tests/support/special_files.h"
+
+namespace zwermplay_test {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::FolderListing;
+using test_support::ReadText;
+using test_support::ScratchFolder;
+
+constexpr char kSong[] = R"(
+title "files"
+order 0
+instrument 1 "tone" wave=square length=64 loop=0,64 volume=40
+pattern 0
+00 C-2 01 ...
+15 --- .. D00
+)";
+
+TEST(Files, AnInputThatIsNoRegularFileIsOneLineAndExit2) {
+  ScratchFolder dir;
+  fs::create_directory(dir / "folder");
+  for (const std::string& why : {test_support::MakeFifo(dir / "fifo"),
+                                 test_support::MakeDevice(dir / "zero", test_support::Device::kZero)}) {
+    if (!why.empty()) GTEST_SKIP() << why;
+  }
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{dir / "folder"}, dir / "folder: a directory, not a file"},
+      {{dir / "fifo"}, dir / "fifo: a FIFO, not a file"},  // no writer: must not wait for one
+      {{dir / "zero"}, dir / "zero: a device, not a file"},
+      {{"--info", dir / "zero"}, dir / "zero: a device, not a file"},
+      {{dir / "missing.mod"}, dir / "missing.mod: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    const RunOutput run = RunWith(c.args);
+    EXPECT_EQ(run.code, 2) << c.error;
+    EXPECT_EQ(run.err, "zwermplay: " + c.error + "\n");
+  }
+}
+
+TEST(Files, AModuleLargerThanTheFormatAllowsIsNotRead) {
+  ScratchFolder dir;
+  std::vector<uint8_t> bytes = Compile(kSong);
+  bytes.resize(zwermplay::kLargestModuleBytes + 1);
+  WriteBytes(dir / "huge.mod", bytes);
+  const RunOutput run = RunWith({"--info", dir / "huge.mod"});
+  EXPECT_EQ(run.code, 2);
+  EXPECT_EQ(run.err, "zwermplay: " + (dir / "huge.mod") + ": larger than a module can be (" +
+                         std::to_string(zwermplay::kLargestModuleBytes) + " bytes)\n");
+}
+
+// Refused before any work: the module and what was there stay as they were.
+TEST(Files, AnOutputThatIsAnInputOrAnotherOutputIsRefused) {
+  ScratchFolder dir;
+  const std::string module = WriteModule(dir.path(), "song.mod", kSong);
+  const std::string module_bytes = ReadText(module);
+  test_support::WriteText(dir / "take.wav", "earlier take");
+  fs::create_symlink("song.mod", dir / "link.mod");
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--wav", dir / "take.wav", "--flac", dir / "take.wav", module},
+       "--flac " + (dir / "take.wav") + " is the same file as --wav " + (dir / "take.wav")},
+      {{"--wav", dir / "new.wav", "--flac", dir / "./new.wav", module},
+       "--flac " + (dir / "./new.wav") + " is the same file as --wav " + (dir / "new.wav")},
+      {{"--wav", module, module}, "--wav " + module + " is the same file as the module " + module},
+      {{"--flac", dir / "link.mod", module},
+       "--flac " + (dir / "link.mod") + " is the same file as the module " + module},
+      {{"--wav", "", module}, "--wav needs a file name, not an empty one (try --help)"},
+      {{"--flac", "", module}, "--flac needs a file name, not an empty one (try --help)"},
+  };
+  for (const Case& c : cases) {
+    const RunOutput run = RunWith(c.args);
+    EXPECT_EQ(run.code, 2) << c.error;
+    EXPECT_EQ(run.err, "zwermplay: " + c.error + "\n");
+  }
+  EXPECT_EQ(ReadText(module), module_bytes);
+  EXPECT_EQ(ReadText(dir / "take.wav"), "earlier take");
+  EXPECT_EQ(FolderListing(dir.path()), "link.mod song.mod take.wav");
+}
+
+// A failed write says why in one line and leaves no file, nor a cut one,
+// under the name asked for; an earlier file of that name stays whole.
+TEST(Files, AnOutputOnAFullDiskLeavesNothingNew) {
+  ScratchFolder dir;
+  const std::string module = WriteModule(dir.path(), "song.mod", kSong);
+  const test_support::TestMount disk = test_support::TestMount::SmallTmpfs(dir / "disk", 64 * 1024);
+  if (!disk.error().empty()) GTEST_SKIP() << disk.error();
+  test_support::WriteText(dir / "disk/kept.wav", "earlier take");
+  for (const char* option : {"--wav", "--flac"}) {
+    for (const std::string name : {"kept.wav", "new.wav"}) {
+      const std::string path = dir / ("disk/" + name);
+      const RunOutput run = RunWith({option, path, "--seconds", "10", module});
+      EXPECT_EQ(run.code, 1) << option << " " << name;
+      EXPECT_EQ(run.err, "zwermplay: cannot write " + path + ": No space left on device\n");
+    }
+  }
+  EXPECT_EQ(ReadText(dir / "disk/kept.wav"), "earlier take");
+  EXPECT_EQ(FolderListing(dir / "disk"), "kept.wav");
+}
+
+TEST(Files, AnOutputInAReadOnlyOrMissingFolderIsFoundBeforeThePlay) {
+  ScratchFolder dir;
+  const std::string module = WriteModule(dir.path(), "song.mod", kSong);
+  fs::create_directory(dir / "read_only");
+  const test_support::TestMount read_only = test_support::TestMount::ReadOnly(dir / "read_only");
+  if (!read_only.error().empty()) GTEST_SKIP() << read_only.error();
+  struct Case {
+    std::string path;
+    std::string error;
+  };
+  const Case cases[] = {
+      {dir / "read_only/take.wav",
+       "cannot write " + (dir / "read_only/take.wav") + ": Read-only file system"},
+      {dir / "missing/take.wav",
+       "cannot write " + (dir / "missing/take.wav") + ": No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    // A timeline would be printed as the song plays: none means nothing was played.
+    const RunOutput run = RunWith({"--timeline", "--wav", c.path, module});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, "zwermplay: " + c.error + "\n");
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(Files, ANullDeviceTakesTheMusicAndStaysADevice) {
+  ScratchFolder dir;
+  const std::string module = WriteModule(dir.path(), "song.mod", kSong);
+  if (std::string why = test_support::MakeDevice(dir / "null", test_support::Device::kNull); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  for (const char* option : {"--wav", "--flac"}) {
+    const RunOutput run = RunWith({option, dir / "null", module});
+    EXPECT_EQ(run.code, 0) << run.err;
+    struct stat info {};
+    ASSERT_EQ(stat((dir / "null").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode)) << option;
+  }
+  EXPECT_EQ(FolderListing(dir.path()), "null song.mod");
+}
+
+TEST(Files, NamesFromTheModuleReachTheTerminalOnlyAsPrintableText) {
+  ScratchFolder dir;
+  std::vector<uint8_t> bytes = Compile(kSong);
+  const std::string title = "\x1b]0;owned\x07";
+  std::copy(title.begin(), title.end(), bytes.begin());
+  const std::string name = "\x1b[2Jtone";
+  std::copy(name.begin(), name.end(), bytes.begin() + 20);
+  WriteBytes(dir / "hostile.mod", bytes);
+  const RunOutput run = RunWith({"--info", dir / "hostile.mod"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("title      .]0;owned."), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(".[2Jtone"), std::string::npos) << run.out;
+}
+
+}  // namespace
+}  // namespace zwermplay_test

@@ -1,0 +1,90 @@
+// A stop signal while zwermplay writes: the file so far is closed whole (its
+// header holds the length of what it has), the program says it was stopped
+// and exits 128 + the signal's number, as the shell reports a killed program.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/host/zwermplay/run_program.h"
+#include "tests/host/zwermplay/run_zwermplay.h"
+#include "tests/support/special_files.h"
+
+namespace zwermplay_test {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::ScratchFolder;
+
+constexpr char kSong[] = R"(
+order 0
+instrument 1 "tone" wave=square length=64 loop=0,64 volume=40
+pattern 0
+00 C-2 01 ...
+)";
+
+// True once a temporary of the output holds more than min_bytes: the render is well under way.
+bool Writing(const fs::path& dir, const std::string& name, uintmax_t min_bytes) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    std::error_code error;
+    if (entry.path().filename().string().starts_with("." + name) && entry.file_size(error) > min_bytes)
+      return true;
+  }
+  return false;
+}
+
+TEST(Stop, ASignalClosesTheFileWholeAndSaysSo) {
+  struct Case {
+    int signal;
+    const char* name;
+    const char* option;
+  };
+  const Case cases[] = {
+      {SIGINT, "take.wav", "--wav"},
+      {SIGTERM, "take.wav", "--wav"},
+      {SIGINT, "take.flac", "--flac"},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder dir;
+    const std::string module = WriteModule(dir.path(), "song.mod", kSong);
+    const fs::path folder = dir.path();
+    const std::string name = c.name;
+    const ProgramRun run =
+        RunProgram(folder, {c.option, dir / c.name, "--seconds", "100000", module}, {},
+                   Interrupt{c.signal, [folder, name] { return Writing(folder, name, 1 << 20); }});
+    EXPECT_EQ(run.exit_code, 128 + c.signal) << run.err;
+    const std::string said =
+        "zwermplay: stopped by " + std::string(c.signal == SIGINT ? "SIGINT" : "SIGTERM");
+    EXPECT_EQ(run.err.rfind(said + " after ", 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+
+    SF_INFO info{};
+    SNDFILE* file = sf_open((dir / c.name).c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr) << c.name << ": " << sf_strerror(nullptr);
+    EXPECT_GT(info.frames, 44100 * 5) << "the music written before the stop";
+    std::vector<int16_t> samples(2 * 4096);
+    sf_count_t read = 0;
+    for (sf_count_t n; (n = sf_readf_short(file, samples.data(), 4096)) > 0;) read += n;
+    sf_close(file);
+    EXPECT_EQ(read, info.frames) << "every frame the header counts is there";
+    if (std::string(c.option) == "--wav") {
+      EXPECT_EQ(fs::file_size(dir / c.name), 44 + 4 * static_cast<uintmax_t>(info.frames));
+    }
+    EXPECT_EQ(test_support::FolderListing(dir.path()), "song.mod stderr stdout " + std::string(c.name));
+  }
+}
+
+TEST(Stop, ASignalEndsTheWaitForAFifosReader) {
+  ScratchFolder dir;
+  const std::string module = WriteModule(dir.path(), "song.mod", kSong);
+  if (std::string why = test_support::MakeFifo(dir / "fifo"); !why.empty()) GTEST_SKIP() << why;
+  const ProgramRun run = RunProgram(dir.path(), {"--flac", dir / "fifo", module}, {},
+                                    Interrupt::After(std::chrono::milliseconds(300)));
+  EXPECT_EQ(run.exit_code, 130);
+  EXPECT_EQ(run.err, "zwermplay: stopped by SIGINT\n");
+  EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+}
+
+}  // namespace
+}  // namespace zwermplay_test
