@@ -1,7 +1,8 @@
 #pragma once
 // Runs a built program as a user would: in a folder of the test's choosing,
-// with its standard output and error captured, and killed if it outlives a
-// time limit so that no test can hang.
+// with its standard output and error captured, optionally sent a signal
+// while it runs, and killed if it outlives a time limit so that no test can
+// hang.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -26,7 +29,35 @@ struct ProgramRun {
   bool timed_out = false;
   std::string out;
   std::string err;
+  double seconds = 0;  // host time from start to exit
 };
+
+// A signal sent once while the program runs, when `due` first holds (asked
+// every few milliseconds).
+struct Interrupt {
+  int signal = SIGINT;
+  std::function<bool()> due;
+
+  static Interrupt After(std::chrono::milliseconds delay, int signal = SIGINT) {
+    const auto at = std::chrono::steady_clock::now() + delay;
+    return {signal, [at] { return std::chrono::steady_clock::now() >= at; }};
+  }
+};
+
+// The child's side of a run: the environment, the stop signals at their
+// defaults (a test runner may ignore them, and an ignored one stays ignored
+// in the program), then the program.
+[[noreturn]] inline void ExecProgram(const std::filesystem::path& program,
+                                     const std::vector<std::string>& args, const Environment& environment) {
+  for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+  signal(SIGINT, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  _exit(127);
+}
 
 inline std::string ReadStream(std::FILE* file) {
   std::rewind(file);
@@ -40,24 +71,21 @@ inline std::string ReadStream(std::FILE* file) {
 // but what the program itself makes there.
 inline ProgramRun RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                              const std::filesystem::path& folder, const Environment& environment = {},
-                             std::chrono::seconds time_limit = std::chrono::seconds(60)) {
+                             std::chrono::seconds time_limit = std::chrono::seconds(60),
+                             std::optional<Interrupt> interrupt = std::nullopt) {
   ProgramRun run;
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
   if (out == nullptr || err == nullptr) return run;
+  const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
     if (dup2(fileno(out), STDOUT_FILENO) < 0 || dup2(fileno(err), STDERR_FILENO) < 0) _exit(126);
     if (chdir(folder.c_str()) != 0) _exit(126);
-    for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
+    ExecProgram(program, args, environment);
   }
   if (pid > 0) {
-    const auto deadline = std::chrono::steady_clock::now() + time_limit;
+    const auto deadline = start + time_limit;
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
       if (std::chrono::steady_clock::now() > deadline) {
@@ -66,10 +94,15 @@ inline ProgramRun RunProgram(const std::filesystem::path& program, const std::ve
         run.timed_out = true;
         break;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (interrupt && interrupt->due()) {
+        kill(pid, interrupt->signal);
+        interrupt.reset();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (!run.timed_out && WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
   }
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.out = ReadStream(out);
   run.err = ReadStream(err);
   std::fclose(out);

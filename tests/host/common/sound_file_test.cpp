@@ -10,14 +10,15 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/special_files.h"
+#include "tests/host/program_run.h"
+#include "tests/host/special_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using host::SoundFileFormat;
 using test_support::FolderListing;
-using test_support::ScratchFolder;
+using test_support::TestFolder;
 
 constexpr int kRate = 44100;
 
@@ -42,7 +43,7 @@ sf_count_t FramesIn(const std::string& path) {
 }
 
 TEST(SoundFile, AClosedFileHoldsEveryFrame) {
-  ScratchFolder dir;
+  TestFolder dir;
   const std::vector<int16_t> samples = Noise(1000);
   for (const auto& [name, format] :
        {std::pair{"take.wav", SoundFileFormat::kWav}, {"take.flac", SoundFileFormat::kFlac}}) {
@@ -58,7 +59,7 @@ TEST(SoundFile, AClosedFileHoldsEveryFrame) {
 
 // A full disk or device gives the system's own words, and a file on the disk is removed.
 TEST(SoundFile, AWriteThatFailsLeavesNoFile) {
-  ScratchFolder dir;
+  TestFolder dir;
   const test_support::TestMount disk = test_support::TestMount::SmallTmpfs(dir / "disk", 64 * 1024);
   if (!disk.error().empty()) GTEST_SKIP() << disk.error();
   if (std::string why = test_support::MakeDevice(dir / "full", test_support::Device::kFull); !why.empty()) {
@@ -79,7 +80,7 @@ TEST(SoundFile, AWriteThatFailsLeavesNoFile) {
 }
 
 TEST(SoundFile, AFifoTakesFlacButNotWav) {
-  ScratchFolder dir;
+  TestFolder dir;
   if (std::string why = test_support::MakeFifo(dir / "fifo"); !why.empty()) GTEST_SKIP() << why;
   const std::vector<int16_t> samples = Noise(2000);
   std::string received;
@@ -96,7 +97,7 @@ TEST(SoundFile, AFifoTakesFlacButNotWav) {
   std::thread wav_reader([&] { test_support::ReadText(dir / "fifo"); });
   host::SoundFileWriter wav;
   EXPECT_EQ(wav.Open(dir / "fifo", SoundFileFormat::kWav, kRate, 2),
-            "cannot write " + (dir / "fifo") +
+            "cannot write " + (dir / "fifo").string() +
                 ": a WAV header holds the length, so it cannot go to a pipe (FLAC can)");
   wav.Close();
   wav_reader.join();

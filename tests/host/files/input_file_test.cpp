@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/special_files.h"
+#include "tests/host/program_run.h"
+#include "tests/host/special_files.h"
 
 namespace {
 
-using test_support::ScratchFolder;
+using test_support::TestFolder;
 
 constexpr host::InputKind kSmallKind{"test file", 16};
 
@@ -20,7 +21,7 @@ std::string Read(const std::string& path, std::vector<uint8_t>* bytes = nullptr)
 }
 
 TEST(InputFile, ReadsARegularFileWhole) {
-  ScratchFolder dir;
+  TestFolder dir;
   test_support::WriteText(dir / "at_limit", "0123456789abcdef");
   std::vector<uint8_t> bytes;
   EXPECT_EQ(Read(dir / "at_limit", &bytes), "");
@@ -32,7 +33,7 @@ TEST(InputFile, ReadsARegularFileWhole) {
 
 // None of these may throw, block or read without end: each is one line naming the path.
 TEST(InputFile, RefusesWhatIsNotARegularFileOrIsTooLarge) {
-  ScratchFolder dir;
+  TestFolder dir;
   std::filesystem::create_directory(dir / "folder");
   test_support::WriteText(dir / "too_large", "0123456789abcdefX");
   for (const std::string& why : {test_support::MakeFifo(dir / "fifo"),
@@ -59,7 +60,7 @@ TEST(InputFile, RefusesWhatIsNotARegularFileOrIsTooLarge) {
 }
 
 TEST(InputFile, ALinkIsReadAsWhatItNames) {
-  ScratchFolder dir;
+  TestFolder dir;
   test_support::WriteText(dir / "real", "abc");
   std::filesystem::create_symlink(dir / "real", dir / "link");
   std::vector<uint8_t> bytes;

@@ -10,14 +10,15 @@
 #include <string>
 #include <thread>
 
-#include "tests/support/special_files.h"
+#include "tests/host/program_run.h"
+#include "tests/host/special_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using test_support::FolderListing;
 using test_support::ReadText;
-using test_support::ScratchFolder;
+using test_support::TestFolder;
 using test_support::TestMount;
 using test_support::WriteText;
 
@@ -27,7 +28,7 @@ std::string Write(host::OutputFile& file, const std::string& text) {
 
 TEST(OutputFile, AppearsUnderItsNameOnlyWhenCommitted) {
   for (const bool existed : {false, true}) {
-    ScratchFolder dir;
+    TestFolder dir;
     if (existed) WriteText(dir / "out", "old");
     host::OutputFile file;
     ASSERT_EQ(file.Open(dir / "out"), "");
@@ -42,7 +43,7 @@ TEST(OutputFile, AppearsUnderItsNameOnlyWhenCommitted) {
 }
 
 TEST(OutputFile, ADiscardedOrAbandonedOutputLeavesWhatWasThere) {
-  ScratchFolder dir;
+  TestFolder dir;
   WriteText(dir / "out", "old");
   {
     host::OutputFile file;
@@ -60,7 +61,7 @@ TEST(OutputFile, ADiscardedOrAbandonedOutputLeavesWhatWasThere) {
 }
 
 TEST(OutputFile, AReplacedFileKeepsItsModeAndALinkStaysALink) {
-  ScratchFolder dir;
+  TestFolder dir;
   WriteText(dir / "private", "old");
   chmod((dir / "private").c_str(), 0600);
   fs::create_symlink("private", dir / "link");
@@ -79,10 +80,10 @@ TEST(OutputFile, ADeviceIsWrittenInPlaceAndNeverReplaced) {
     test_support::Device device;
     std::string write_error;
   };
-  ScratchFolder dir;
+  TestFolder dir;
   const Case cases[] = {
       {test_support::Device::kNull, ""},
-      {test_support::Device::kFull, "cannot write " + (dir / "node") + ": No space left on device"}};
+      {test_support::Device::kFull, "cannot write " + (dir / "node").string() + ": No space left on device"}};
   for (const Case& c : cases) {
     fs::remove(dir / "node");
     if (std::string why = test_support::MakeDevice(dir / "node", c.device); !why.empty()) GTEST_SKIP() << why;
@@ -102,7 +103,7 @@ TEST(OutputFile, ADeviceIsWrittenInPlaceAndNeverReplaced) {
 }
 
 TEST(OutputFile, AFifoIsWrittenInPlace) {
-  ScratchFolder dir;
+  TestFolder dir;
   if (std::string why = test_support::MakeFifo(dir / "fifo"); !why.empty()) GTEST_SKIP() << why;
   std::string received;
   std::thread reader([&] { received = ReadText(dir / "fifo"); });
@@ -122,7 +123,7 @@ TEST(OutputFile, AFifoIsWrittenInPlace) {
 }
 
 TEST(OutputFile, AnOutputThatCannotBeMadeIsRefusedAtOpen) {
-  ScratchFolder dir;
+  TestFolder dir;
   fs::create_directories(dir / "folder");
   fs::create_directories(dir / "read_only");
   const TestMount read_only = TestMount::ReadOnly(dir / "read_only");
@@ -132,9 +133,9 @@ TEST(OutputFile, AnOutputThatCannotBeMadeIsRefusedAtOpen) {
     std::string error;
   };
   const Case cases[] = {
-      {dir / "folder", "cannot write " + (dir / "folder") + ": Is a directory"},
-      {dir / "missing/out", "cannot write " + (dir / "missing/out") + ": No such file or directory"},
-      {dir / "read_only/out", "cannot write " + (dir / "read_only/out") + ": Read-only file system"},
+      {dir / "folder", "cannot write " + (dir / "folder").string() + ": Is a directory"},
+      {dir / "missing/out", "cannot write " + (dir / "missing/out").string() + ": No such file or directory"},
+      {dir / "read_only/out", "cannot write " + (dir / "read_only/out").string() + ": Read-only file system"},
       {"", "an empty path names no file"},
   };
   for (const Case& c : cases) {
@@ -143,15 +144,15 @@ TEST(OutputFile, AnOutputThatCannotBeMadeIsRefusedAtOpen) {
     EXPECT_FALSE(file.IsOpen());
   }
   EXPECT_EQ(host::CheckOutputFolder(dir / "read_only"),
-            "cannot write in " + (dir / "read_only") + ": Read-only file system");
+            "cannot write in " + (dir / "read_only").string() + ": Read-only file system");
   EXPECT_EQ(host::CheckOutputFolder(dir / "missing"),
-            "cannot write in " + (dir / "missing") + ": No such file or directory");
+            "cannot write in " + (dir / "missing").string() + ": No such file or directory");
   EXPECT_EQ(host::CheckOutputFolder(dir / "folder"), "");
   EXPECT_EQ(FolderListing(dir / "folder"), "") << "the check leaves nothing";
 }
 
 TEST(OutputFile, AFullDiskLeavesNothingNewAndTruncatesNothing) {
-  ScratchFolder dir;
+  TestFolder dir;
   const TestMount disk = TestMount::SmallTmpfs(dir / "disk", 64 * 1024);
   if (!disk.error().empty()) GTEST_SKIP() << disk.error();
   WriteText(dir / "disk/kept", "what was there");

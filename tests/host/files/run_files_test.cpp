@@ -7,15 +7,16 @@
 
 #include <string>
 
-#include "tests/support/special_files.h"
+#include "tests/host/program_run.h"
+#include "tests/host/special_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::ScratchFolder;
+using test_support::TestFolder;
 
 TEST(RunFiles, FindsTheSameFileUnderAnyName) {
-  ScratchFolder dir;
+  TestFolder dir;
   test_support::WriteText(dir / "song.mod", "module");
   fs::create_directories(dir / "sub");
   fs::create_hard_link(dir / "song.mod", dir / "hard.mod");
@@ -31,14 +32,16 @@ TEST(RunFiles, FindsTheSameFileUnderAnyName) {
   const Case cases[] = {
       {song, song, "", "out " + song + " is the same file as in " + song},
       {song, dir / "sub/../song.mod", "",
-       "out " + (dir / "sub/../song.mod") + " is the same file as in " + song},
-      {song, dir / "hard.mod", "", "out " + (dir / "hard.mod") + " is the same file as in " + song},
-      {song, dir / "soft.mod", "", "out " + (dir / "soft.mod") + " is the same file as in " + song},
+       "out " + (dir / "sub/../song.mod").string() + " is the same file as in " + song},
+      {song, dir / "hard.mod", "", "out " + (dir / "hard.mod").string() + " is the same file as in " + song},
+      {song, dir / "soft.mod", "", "out " + (dir / "soft.mod").string() + " is the same file as in " + song},
       // Files yet to be made: by their normalised path, folder links resolved.
       {"", dir / "new.wav", dir / "./sub/../new.wav",
-       "second " + (dir / "./sub/../new.wav") + " is the same file as out " + (dir / "new.wav")},
+       "second " + (dir / "./sub/../new.wav").string() + " is the same file as out " +
+           (dir / "new.wav").string()},
       {"", dir / "sub/new.wav", dir / "sublink/new.wav",
-       "second " + (dir / "sublink/new.wav") + " is the same file as out " + (dir / "sub/new.wav")},
+       "second " + (dir / "sublink/new.wav").string() + " is the same file as out " +
+           (dir / "sub/new.wav").string()},
       {song, dir / "other.mod", dir / "new.wav", ""},
       {song, dir / "new.wav", dir / "new.flac", ""},
   };
@@ -52,7 +55,7 @@ TEST(RunFiles, FindsTheSameFileUnderAnyName) {
 }
 
 TEST(RunFiles, ARelativePathMeetsItsAbsoluteSpelling) {
-  ScratchFolder dir;
+  TestFolder dir;
   const fs::path before = fs::current_path();
   fs::current_path(dir.path());
   host::RunFiles files;
@@ -60,7 +63,7 @@ TEST(RunFiles, ARelativePathMeetsItsAbsoluteSpelling) {
   files.AddOutput("--flac", dir / "take.wav");
   const std::string clash = files.Clash();
   fs::current_path(before);
-  EXPECT_EQ(clash, "--flac " + (dir / "take.wav") + " is the same file as --wav take.wav");
+  EXPECT_EQ(clash, "--flac " + (dir / "take.wav").string() + " is the same file as --wav take.wav");
 }
 
 }  // namespace

@@ -13,7 +13,8 @@
 #include <thread>
 
 #include "host/files/output_file.h"
-#include "tests/support/special_files.h"
+#include "tests/host/program_run.h"
+#include "tests/host/special_files.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ TEST(StopSignal, ASignalIgnoredFromTheStartStaysIgnored) {
 
 // A program waiting for a FIFO's reader sees the stop: open() is not restarted.
 TEST(StopSignal, EndsTheWaitForAFifosReader) {
-  test_support::ScratchFolder dir;
+  test_support::TestFolder dir;
   if (std::string why = test_support::MakeFifo(dir / "fifo"); !why.empty()) GTEST_SKIP() << why;
   const std::string fifo = dir / "fifo";
   const int status = InChild([&fifo] {

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "host/zwermplay/module_check.h"
+#include "tests/host/program_run.h"
+#include "tests/host/special_files.h"
 #include "tests/host/zwermplay/run_zwermplay.h"
-#include "tests/support/special_files.h"
 
 namespace zwermplay_test {
 namespace {
@@ -17,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::FolderListing;
 using test_support::ReadText;
-using test_support::ScratchFolder;
+using test_support::TestFolder;
 
 constexpr char kSong[] = R"(
 title "files"
@@ -29,7 +30,7 @@ pattern 0
 )";
 
 TEST(Files, AnInputThatIsNoRegularFileIsOneLineAndExit2) {
-  ScratchFolder dir;
+  TestFolder dir;
   fs::create_directory(dir / "folder");
   for (const std::string& why : {test_support::MakeFifo(dir / "fifo"),
                                  test_support::MakeDevice(dir / "zero", test_support::Device::kZero)}) {
@@ -54,19 +55,19 @@ TEST(Files, AnInputThatIsNoRegularFileIsOneLineAndExit2) {
 }
 
 TEST(Files, AModuleLargerThanTheFormatAllowsIsNotRead) {
-  ScratchFolder dir;
+  TestFolder dir;
   std::vector<uint8_t> bytes = Compile(kSong);
   bytes.resize(zwermplay::kLargestModuleBytes + 1);
   WriteBytes(dir / "huge.mod", bytes);
   const RunOutput run = RunWith({"--info", dir / "huge.mod"});
   EXPECT_EQ(run.code, 2);
-  EXPECT_EQ(run.err, "zwermplay: " + (dir / "huge.mod") + ": larger than a module can be (" +
+  EXPECT_EQ(run.err, "zwermplay: " + (dir / "huge.mod").string() + ": larger than a module can be (" +
                          std::to_string(zwermplay::kLargestModuleBytes) + " bytes)\n");
 }
 
 // Refused before any work: the module and what was there stay as they were.
 TEST(Files, AnOutputThatIsAnInputOrAnotherOutputIsRefused) {
-  ScratchFolder dir;
+  TestFolder dir;
   const std::string module = WriteModule(dir.path(), "song.mod", kSong);
   const std::string module_bytes = ReadText(module);
   test_support::WriteText(dir / "take.wav", "earlier take");
@@ -77,14 +78,14 @@ TEST(Files, AnOutputThatIsAnInputOrAnotherOutputIsRefused) {
   };
   const Case cases[] = {
       {{"--wav", dir / "take.wav", "--flac", dir / "take.wav", module},
-       "--flac " + (dir / "take.wav") + " is the same file as --wav " + (dir / "take.wav")},
+       "--flac " + (dir / "take.wav").string() + " is the same file as --wav " + (dir / "take.wav").string()},
       {{"--wav", dir / "new.wav", "--flac", dir / "./new.wav", module},
-       "--flac " + (dir / "./new.wav") + " is the same file as --wav " + (dir / "new.wav")},
+       "--flac " + (dir / "./new.wav").string() + " is the same file as --wav " + (dir / "new.wav").string()},
       {{"--wav", module, module}, "--wav " + module + " is the same file as the module " + module},
       {{"--flac", dir / "link.mod", module},
-       "--flac " + (dir / "link.mod") + " is the same file as the module " + module},
-      {{"--wav", "", module}, "--wav needs a file name, not an empty one (try --help)"},
-      {{"--flac", "", module}, "--flac needs a file name, not an empty one (try --help)"},
+       "--flac " + (dir / "link.mod").string() + " is the same file as the module " + module},
+      {{"--wav", "", module}, "--wav needs a path, not an empty one (try --help)"},
+      {{"--flac", "", module}, "--flac needs a path, not an empty one (try --help)"},
   };
   for (const Case& c : cases) {
     const RunOutput run = RunWith(c.args);
@@ -99,7 +100,7 @@ TEST(Files, AnOutputThatIsAnInputOrAnotherOutputIsRefused) {
 // A failed write says why in one line and leaves no file, nor a cut one,
 // under the name asked for; an earlier file of that name stays whole.
 TEST(Files, AnOutputOnAFullDiskLeavesNothingNew) {
-  ScratchFolder dir;
+  TestFolder dir;
   const std::string module = WriteModule(dir.path(), "song.mod", kSong);
   const test_support::TestMount disk = test_support::TestMount::SmallTmpfs(dir / "disk", 64 * 1024);
   if (!disk.error().empty()) GTEST_SKIP() << disk.error();
@@ -117,7 +118,7 @@ TEST(Files, AnOutputOnAFullDiskLeavesNothingNew) {
 }
 
 TEST(Files, AnOutputInAReadOnlyOrMissingFolderIsFoundBeforeThePlay) {
-  ScratchFolder dir;
+  TestFolder dir;
   const std::string module = WriteModule(dir.path(), "song.mod", kSong);
   fs::create_directory(dir / "read_only");
   const test_support::TestMount read_only = test_support::TestMount::ReadOnly(dir / "read_only");
@@ -128,9 +129,9 @@ TEST(Files, AnOutputInAReadOnlyOrMissingFolderIsFoundBeforeThePlay) {
   };
   const Case cases[] = {
       {dir / "read_only/take.wav",
-       "cannot write " + (dir / "read_only/take.wav") + ": Read-only file system"},
+       "cannot write " + (dir / "read_only/take.wav").string() + ": Read-only file system"},
       {dir / "missing/take.wav",
-       "cannot write " + (dir / "missing/take.wav") + ": No such file or directory"},
+       "cannot write " + (dir / "missing/take.wav").string() + ": No such file or directory"},
   };
   for (const Case& c : cases) {
     // A timeline would be printed as the song plays: none means nothing was played.
@@ -142,7 +143,7 @@ TEST(Files, AnOutputInAReadOnlyOrMissingFolderIsFoundBeforeThePlay) {
 }
 
 TEST(Files, ANullDeviceTakesTheMusicAndStaysADevice) {
-  ScratchFolder dir;
+  TestFolder dir;
   const std::string module = WriteModule(dir.path(), "song.mod", kSong);
   if (std::string why = test_support::MakeDevice(dir / "null", test_support::Device::kNull); !why.empty()) {
     GTEST_SKIP() << why;
@@ -158,7 +159,7 @@ TEST(Files, ANullDeviceTakesTheMusicAndStaysADevice) {
 }
 
 TEST(Files, NamesFromTheModuleReachTheTerminalOnlyAsPrintableText) {
-  ScratchFolder dir;
+  TestFolder dir;
   std::vector<uint8_t> bytes = Compile(kSong);
   const std::string title = "\x1b]0;owned\x07";
   std::copy(title.begin(), title.end(), bytes.begin());

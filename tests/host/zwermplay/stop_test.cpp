@@ -7,15 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/host/program_run.h"
+#include "tests/host/special_files.h"
 #include "tests/host/zwermplay/run_program.h"
 #include "tests/host/zwermplay/run_zwermplay.h"
-#include "tests/support/special_files.h"
 
 namespace zwermplay_test {
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::ScratchFolder;
+using test_support::TestFolder;
 
 constexpr char kSong[] = R"(
 order 0
@@ -46,7 +47,7 @@ TEST(Stop, ASignalClosesTheFileWholeAndSaysSo) {
       {SIGINT, "take.flac", "--flac"},
   };
   for (const Case& c : cases) {
-    ScratchFolder dir;
+    TestFolder dir;
     const std::string module = WriteModule(dir.path(), "song.mod", kSong);
     const fs::path folder = dir.path();
     const std::string name = c.name;
@@ -71,12 +72,12 @@ TEST(Stop, ASignalClosesTheFileWholeAndSaysSo) {
     if (std::string(c.option) == "--wav") {
       EXPECT_EQ(fs::file_size(dir / c.name), 44 + 4 * static_cast<uintmax_t>(info.frames));
     }
-    EXPECT_EQ(test_support::FolderListing(dir.path()), "song.mod stderr stdout " + std::string(c.name));
+    EXPECT_EQ(test_support::FolderListing(dir.path()), "song.mod " + std::string(c.name));
   }
 }
 
 TEST(Stop, ASignalEndsTheWaitForAFifosReader) {
-  ScratchFolder dir;
+  TestFolder dir;
   const std::string module = WriteModule(dir.path(), "song.mod", kSong);
   if (std::string why = test_support::MakeFifo(dir / "fifo"); !why.empty()) GTEST_SKIP() << why;
   const ProgramRun run = RunProgram(dir.path(), {"--flac", dir / "fifo", module}, {},
