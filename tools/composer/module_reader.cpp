@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "host/files/printable_text.h"
 #include "tools/composer/module_writer.h"
 #include "tools/composer/notes.h"
 
@@ -80,7 +81,7 @@ std::optional<ModuleImage> ReadModule(const std::vector<uint8_t>& bytes, std::st
   for (InstrumentRecord& record : module.instruments) {
     const size_t length = record.length_words * size_t{2};
     if (bytes.size() < at + length) {
-      *error = "module ends inside the sample of instrument \"" + record.name + "\"";
+      *error = "module ends inside the sample of instrument \"" + host::PrintableText(record.name) + "\"";
       return std::nullopt;
     }
     record.sample.assign(bytes.begin() + at, bytes.begin() + at + length);
@@ -99,7 +100,7 @@ std::string FormatCell(const Cell& cell) {
 }
 
 std::string FormatModule(const ModuleImage& module) {
-  std::string text = "title \"" + module.title + "\"\n";
+  std::string text = "title \"" + host::PrintableText(module.title) + "\"\n";
   text += "signature " + std::string(module.layout->name) + "\n";
   text += "restart " + std::to_string(module.restart) + "\n";
   text += "songlength " + std::to_string(module.song_length) + "\n";
@@ -110,7 +111,7 @@ std::string FormatModule(const ModuleImage& module) {
   for (size_t i = 0; i < module.instruments.size(); ++i) {
     const InstrumentRecord& r = module.instruments[i];
     if (r.length_words == 0 && r.name.empty()) continue;
-    text += "# instrument " + std::to_string(i + 1) + " \"" + r.name +
+    text += "# instrument " + std::to_string(i + 1) + " \"" + host::PrintableText(r.name) +
             "\" length=" + std::to_string(r.length_words * 2) + " volume=" + std::to_string(r.volume) +
             " finetune=" + std::to_string(r.finetune_byte & 0x0F) + " loop=" + std::to_string(r.loop_start) +
             "," + std::to_string(r.loop_length) + "\n";

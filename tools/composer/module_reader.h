@@ -11,6 +11,10 @@
 
 namespace composer {
 
+// The largest file the format describes: the long header, 256 patterns of
+// 8 channels and 31 samples of the longest length a header can give.
+inline constexpr uint64_t kLargestModuleBytes = 1084 + 256 * kRowsPerPattern * 8 * 4 + 31 * 65535 * 2;
+
 struct InstrumentRecord {
   std::string name;
   uint16_t length_words = 0;
@@ -39,7 +43,8 @@ std::optional<ModuleImage> ReadModule(const std::vector<uint8_t>& bytes, std::st
 std::string FormatCell(const Cell& cell);
 
 // The whole song as score text (instruments as comments, since samples are not
-// written back as recipes).
+// written back as recipes). The title and the names show only printable
+// characters, so a module cannot steer the terminal it is dumped to.
 std::string FormatModule(const ModuleImage& module);
 
 }  // namespace composer

@@ -1,13 +1,14 @@
 // zwermcompose SCORE OUT.mod  -- compile a score into a module.
 // zwermcompose --dump MODULE  -- print a module's header and patterns as score text.
 
-#include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "host/files/input_file.h"
+#include "host/files/output_file.h"
+#include "host/files/run_files.h"
+#include "host/signals/stop_signal.h"
 #include "tools/composer/composer.h"
 #include "tools/composer/module_reader.h"
 #include "tools/composer/options.h"
@@ -16,21 +17,24 @@ namespace {
 
 using composer::kExitScoreFault;
 
-bool ReadFile(const std::string& path, std::string& contents) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+// A score is text written by hand; the whole song's is some 20 KiB.
+constexpr uint64_t kLargestScoreBytes = 16 << 20;
+
+int Stopped(const std::string& left) {
+  const int signal = host::StopSignal();
+  std::cerr << "zwermcompose: stopped by " << host::SignalName(signal) << "; " << left << "\n";
+  return host::SignalExitCode(signal);
 }
 
 int Dump(const std::string& path) {
-  std::string contents;
-  if (!ReadFile(path, contents)) {
-    std::cerr << path << ": cannot read the file\n";
+  std::vector<uint8_t> bytes;
+  if (std::string error = host::ReadInputFile(path, {"module", composer::kLargestModuleBytes}, &bytes);
+      !error.empty()) {
+    std::cerr << error << "\n";
     return kExitScoreFault;
   }
   std::string error;
-  auto module = composer::ReadModule(std::vector<uint8_t>(contents.begin(), contents.end()), &error);
+  auto module = composer::ReadModule(bytes, &error);
   if (!module) {
     std::cerr << path << ": " << error << "\n";
     return kExitScoreFault;
@@ -39,39 +43,53 @@ int Dump(const std::string& path) {
   return 0;
 }
 
+int Compile(const std::string& score_path, const std::string& module_path) {
+  host::RunFiles files;
+  files.AddInput("the score", score_path);
+  files.AddOutput("the module", module_path);
+  if (std::string clash = files.Clash(); !clash.empty()) {
+    std::cerr << "zwermcompose: " << clash << "\n";
+    return cli::kExitUsage;
+  }
+  std::vector<uint8_t> bytes;
+  if (std::string error = host::ReadInputFile(score_path, {"score", kLargestScoreBytes}, &bytes);
+      !error.empty()) {
+    std::cerr << error << "\n";
+    return kExitScoreFault;
+  }
+  // Opened before the work, so a folder that cannot take it is found first;
+  // it appears under its name only once complete.
+  host::OutputFile out;
+  if (std::string error = out.Open(module_path); !error.empty()) {
+    if (host::StopSignal() != 0) return Stopped(module_path + " was not written");
+    std::cerr << error << "\n";
+    return kExitScoreFault;
+  }
+  const composer::CompileResult result =
+      composer::CompileScore(std::string(bytes.begin(), bytes.end()), score_path);
+  if (!result.ok()) {
+    std::cerr << result.error << "\n";
+    return kExitScoreFault;
+  }
+  if (host::StopSignal() != 0) return Stopped(module_path + " was not written");
+  std::string error = out.Write(result.module.data(), result.module.size());
+  if (error.empty()) error = out.Commit();
+  if (!error.empty()) {
+    std::cerr << error << "\n";
+    return kExitScoreFault;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  host::InstallStopSignals();
   const cli::Parsed<composer::ComposeOptions> parsed = composer::ParseComposeOptions(argc, argv);
   if (auto reply = cli::ReplyBeforeRun(composer::ComposeProgram(), parsed)) {
     return cli::Deliver(*reply, stdout, stderr);
   }
   const composer::ComposeOptions& options = parsed.options;
   if (options.dump) return Dump(options.input);
-  std::string text;
-  if (!ReadFile(options.input, text)) {
-    std::cerr << options.input << ": cannot read the score\n";
-    return kExitScoreFault;
-  }
-  const composer::CompileResult result = composer::CompileScore(text, options.input);
-  if (!result.ok()) {
-    std::cerr << result.error << "\n";
-    return kExitScoreFault;
-  }
-  // Write beside the target and rename, so a failed run never leaves half a module.
-  const std::string temporary = options.output + ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(result.module.data()),
-              static_cast<std::streamsize>(result.module.size()));
-    if (!out) {
-      std::cerr << options.output << ": cannot write the module\n";
-      return kExitScoreFault;
-    }
-  }
-  if (std::rename(temporary.c_str(), options.output.c_str()) != 0) {
-    std::cerr << options.output << ": cannot write the module\n";
-    return kExitScoreFault;
-  }
-  return 0;
+  return Compile(options.input, options.output);
 }

@@ -5,17 +5,32 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <vector>
+
+#include "host/files/input_file.h"
 
 namespace picgen {
 
+namespace {
+// DejaVu's faces are under 1 MiB; a font file many times that is no font for this.
+constexpr uint64_t kLargestFontBytes = 64 << 20;
+}  // namespace
+
 struct Font::Impl {
+  std::vector<uint8_t> bytes;  // FreeType reads the face from here while it lives
   FT_Library library = nullptr;
   FT_Face face = nullptr;
 };
 
-Font::Font(const std::string& path) : impl_(new Impl) {
+Font::Font(const std::string& path) : impl_(new Impl), path_(path) {
+  if (std::string error = host::ReadInputFile(path, {"font", kLargestFontBytes}, &impl_->bytes);
+      !error.empty()) {
+    delete impl_;
+    throw std::runtime_error(error);
+  }
   if (FT_Init_FreeType(&impl_->library) != 0 ||
-      FT_New_Face(impl_->library, path.c_str(), 0, &impl_->face) != 0) {
+      FT_New_Memory_Face(impl_->library, impl_->bytes.data(), static_cast<FT_Long>(impl_->bytes.size()), 0,
+                         &impl_->face) != 0) {
     if (impl_->library != nullptr) FT_Done_FreeType(impl_->library);
     delete impl_;
     throw std::runtime_error(path + ": cannot be read as a font");

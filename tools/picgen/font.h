@@ -10,11 +10,14 @@ namespace picgen {
 
 class Font {
  public:
-  // Throws std::runtime_error when the file cannot be read as a font.
+  // Throws std::runtime_error when the file cannot be read as a font: it is
+  // missing, no regular file, too large or no font.
   explicit Font(const std::string& path);
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
+
+  const std::string& Path() const { return path_; }
 
   // Pen advance of `text` at `pixel_size`, plus `tracking` pixels per gap.
   double Measure(const std::string& text, int pixel_size, double tracking = 0) const;
@@ -26,6 +29,7 @@ class Font {
  private:
   struct Impl;
   Impl* impl_;
+  std::string path_;
 };
 
 }  // namespace picgen

@@ -14,6 +14,7 @@ namespace picgen {
 
 struct Fonts {
   explicit Fonts(const std::string& dir);
+  std::vector<std::string> Paths() const;
   Font sans_bold;
   Font sans_condensed_bold;
   Font serif_italic;

@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "host/files/output_file.h"
+#include "host/files/run_files.h"
+#include "host/signals/stop_signal.h"
 #include "tools/zwermgfx/gfx_library.h"
 #include "tools/zwermgfx/options.h"
 #include "tools/zwermgfx/png_io.h"
@@ -14,11 +17,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The most a library can hold; a larger file is not one, and is not read.
-constexpr uintmax_t kLargestLibraryBytes = kMaxRecords * uintmax_t{kRecordHeaderBytes + kMaxPixelsPerRecord};
-
 int ExitFor(const GfxResult& result) {
-  return result.error == GfxError::kBeyondLimits ? kExitLimits : kExitError;
+  switch (result.error) {
+    case GfxError::kBeyondLimits:
+    case GfxError::kUnreadable:
+      return kExitInput;
+    default:
+      return kExitError;
+  }
+}
+
+// Ends a command on a stop signal; what is said names what was left.
+int Stopped(std::ostream& err, const std::string& left) {
+  const int signal = host::StopSignal();
+  err << "zwermgfx: stopped by " << host::SignalName(signal) << "; " << left << "\n";
+  return host::SignalExitCode(signal);
 }
 
 // One PNG as a record: indexed pictures keep palette and indices, others are
@@ -31,11 +44,11 @@ int PictureFromPng(const std::string& path, GfxRecord& record, std::ostream& err
     err << "zwermgfx: " << path << ": " << image.width << "x" << image.height << " is "
         << static_cast<uint64_t>(image.width) * image.height << " pixels; a record holds at most "
         << kMaxPixelsPerRecord << " (Width x Height + 10 must fit in 16 bits)\n";
-    return kExitLimits;
+    return kExitInput;
   }
   if (status != PngStatus::kOk) {
     err << "zwermgfx: " << error << "\n";
-    return kExitError;
+    return status == PngStatus::kUnreadable ? kExitInput : kExitError;
   }
   record = GfxRecord{};
   record.width = static_cast<uint16_t>(image.width);
@@ -51,25 +64,19 @@ int PictureFromPng(const std::string& path, GfxRecord& record, std::ostream& err
   return kExitOk;
 }
 
+// A library larger than the format allows is refused without being read.
 bool IsPictureLibrary(const std::string& path) {
-  std::error_code error;
-  const uintmax_t size = fs::file_size(path, error);
-  if (error || size > kLargestLibraryBytes) return false;
   std::vector<GfxRecord> records;
   return ReadLibraryFile(path, records).ok();
 }
 
-// Why packing into the target would destroy something: the target is one of
-// the pictures, or an existing file that is not a picture library (a module,
-// a score) and --force was not given. Empty when packing may go ahead.
-std::string TargetProblem(const std::string& target, const std::vector<std::string>& inputs, bool force) {
+// Why packing into the target would destroy something: an existing file that
+// is not a picture library (a module, a score) while --force was not given.
+// Empty when packing may go ahead.
+std::string TargetProblem(const std::string& target, bool force) {
   std::error_code error;
-  if (!fs::exists(target, error)) return {};
-  for (const std::string& input : inputs) {
-    if (fs::equivalent(target, input, error)) return "is also one of the inputs";
-  }
   if (!force && fs::is_regular_file(target, error) && !IsPictureLibrary(target)) {
-    return "exists and is not a picture library (--force replaces it)";
+    return target + ": exists and is not a picture library (--force replaces it)";
   }
   return {};
 }
@@ -77,22 +84,36 @@ std::string TargetProblem(const std::string& target, const std::vector<std::stri
 int Pack(const std::vector<std::string>& paths, bool force, std::ostream& out, std::ostream& err) {
   const std::string& target = paths[0];
   const std::vector<std::string> inputs(paths.begin() + 1, paths.end());
-  if (std::string problem = TargetProblem(target, inputs, force); !problem.empty()) {
-    err << "zwermgfx: " << target << ": " << problem << "\n";
+  host::RunFiles files;
+  for (const std::string& input : inputs) files.AddInput("the picture", input);
+  files.AddOutput("the library", target);
+  std::string problem = files.Clash();
+  if (problem.empty()) problem = TargetProblem(target, force);
+  if (!problem.empty()) {
+    err << "zwermgfx: " << problem << "\n";
     return kExitError;
   }
   const size_t count = inputs.size();
   if (count > kMaxRecords) {
     err << "zwermgfx: " << count << " pictures given; a library holds at most " << kMaxRecords
         << " records\n";
-    return kExitLimits;
+    return kExitInput;
+  }
+  // Opened first, so a folder that cannot take it is found before the work.
+  host::OutputFile file;
+  if (std::string error = file.Open(target); !error.empty()) {
+    if (host::StopSignal() != 0) return Stopped(err, target + " was not written");
+    err << "zwermgfx: " << error << "\n";
+    return kExitError;
   }
   std::vector<GfxRecord> records(count);
   for (size_t i = 0; i < count; ++i) {
+    if (host::StopSignal() != 0) return Stopped(err, target + " was not written");
     if (int code = PictureFromPng(inputs[i], records[i], err); code != kExitOk) return code;
   }
-  if (GfxResult result = WriteLibraryFile(target, records); !result.ok()) {
-    err << "zwermgfx: " << target << ": " << result.message << "\n";
+  if (host::StopSignal() != 0) return Stopped(err, target + " was not written");
+  if (GfxResult result = WriteLibraryFile(file, records); !result.ok()) {
+    err << "zwermgfx: " << result.message << "\n";
     return ExitFor(result);
   }
   out << target << ": " << count << " records\n";
@@ -112,6 +133,19 @@ int Unpack(const std::vector<std::string>& paths, std::ostream& out, std::ostrea
     return ExitFor(result);
   }
   const fs::path dir = paths[1];
+  if (dir.empty()) {
+    err << "zwermgfx: an empty path names no folder\n";
+    return kExitError;
+  }
+  host::RunFiles files;
+  files.AddInput("the library", paths[0]);
+  for (size_t n = 0; n < records.size(); ++n) {
+    files.AddOutput("the picture", (dir / RecordFileName(n + 1)).string());
+  }
+  if (std::string clash = files.Clash(); !clash.empty()) {
+    err << "zwermgfx: " << clash << "\n";
+    return kExitError;
+  }
   std::error_code fs_error;
   fs::create_directories(dir, fs_error);
   if (fs_error) {
@@ -119,6 +153,9 @@ int Unpack(const std::vector<std::string>& paths, std::ostream& out, std::ostrea
     return kExitError;
   }
   for (size_t n = 0; n < records.size(); ++n) {
+    if (host::StopSignal() != 0) {
+      return Stopped(err, std::to_string(n) + " of " + std::to_string(records.size()) + " pictures written");
+    }
     const GfxRecord& record = records[n];
     if (record.PixelCount() == 0) {
       err << "zwermgfx: record " << n + 1 << " is " << record.width << "x" << record.height

@@ -1,8 +1,8 @@
 #include "tools/zwermgfx/gfx_library.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+
+#include "host/files/input_file.h"
 
 namespace zwermgfx {
 namespace {
@@ -114,23 +114,28 @@ GfxResult ParseLibrary(const std::vector<uint8_t>& bytes, std::vector<GfxRecord>
 }
 
 GfxResult ReadLibraryFile(const std::string& path, std::vector<GfxRecord>& records) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(GfxError::kCorrupt, path + ": cannot be opened");
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return Fail(GfxError::kCorrupt, path + ": read failed");
+  records.clear();
+  std::vector<uint8_t> bytes;
+  if (std::string error = host::ReadInputFile(path, {"picture library", kMaxLibraryBytes}, &bytes);
+      !error.empty()) {
+    return Fail(GfxError::kUnreadable, error);
+  }
   GfxResult result = ParseLibrary(bytes, records);
   if (!result.ok()) result.message = path + ": " + result.message;
   return result;
 }
 
-GfxResult WriteLibraryFile(const std::string& path, const std::vector<GfxRecord>& records) {
+GfxResult WriteLibraryFile(host::OutputFile& file, const std::vector<GfxRecord>& records) {
   std::vector<uint8_t> bytes;
   GfxResult result = SerializeLibrary(records, bytes);
-  if (!result.ok()) return result;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) return Fail(GfxError::kCorrupt, path + ": cannot be written");
+  if (!result.ok()) {
+    result.message = file.Path() + ": " + result.message;
+    return result;
+  }
+  if (std::string error = file.Write(bytes.data(), bytes.size()); !error.empty()) {
+    return Fail(GfxError::kWriteFailed, error);
+  }
+  if (std::string error = file.Commit(); !error.empty()) return Fail(GfxError::kWriteFailed, error);
   return {};
 }
 

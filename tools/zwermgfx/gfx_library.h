@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "host/files/output_file.h"
+
 namespace zwermgfx {
 
 inline constexpr uint32_t kRecordHeaderBytes = 778;
@@ -29,6 +31,8 @@ inline constexpr size_t kMaxRecords = 63;
 inline constexpr std::array<uint8_t, 4> kWriterTag = {'Z', 'V', 'G', 'F'};
 inline constexpr uint16_t kWriterVersion = 1;
 inline constexpr uint8_t kMaxDacValue = 63;
+// The largest library the format allows: kMaxRecords records of the most pixels.
+inline constexpr uint64_t kMaxLibraryBytes = kMaxRecords * (kRecordHeaderBytes + kMaxPixelsPerRecord);
 
 struct GfxRecord {
   uint16_t width = 0;
@@ -44,7 +48,8 @@ struct GfxRecord {
   uint32_t BlockBytes() const { return PixelCount() + kBlockSlackBytes; }
 };
 
-enum class GfxError { kNone, kCorrupt, kBeyondLimits };
+// kUnreadable: the file is missing, not a regular file, too large or fails to read.
+enum class GfxError { kNone, kCorrupt, kBeyondLimits, kUnreadable, kWriteFailed };
 
 struct GfxResult {
   GfxError error = GfxError::kNone;
@@ -65,8 +70,10 @@ GfxResult SerializeLibrary(const std::vector<GfxRecord>& records, std::vector<ui
 // kMaxRecords records, a record beyond the pixel limit, a palette value above 63.
 GfxResult ParseLibrary(const std::vector<uint8_t>& bytes, std::vector<GfxRecord>& records);
 
+// Messages name the path.
 GfxResult ReadLibraryFile(const std::string& path, std::vector<GfxRecord>& records);
-GfxResult WriteLibraryFile(const std::string& path, const std::vector<GfxRecord>& records);
+// Writes the library as the whole of an output opened before.
+GfxResult WriteLibraryFile(host::OutputFile& file, const std::vector<GfxRecord>& records);
 
 // Which palette entries the record's pixels use.
 std::bitset<256> UsedEntries(const GfxRecord& record);

@@ -13,10 +13,10 @@ constexpr cli::OptionSpec kOptions[] = {
 
 constexpr cli::ExitCode kExitCodes[] = {
     {kExitOk, "done"},
-    {kExitError,
-     "an input could not be read or is corrupt, an output could not be written, or OUT was "
-     "refused"},
-    {kExitLimits, "a bad command line, or a picture or a library beyond the format's limits"},
+    {kExitError, "an input is corrupt, an output could not be written, or an output was refused"},
+    {kExitInput,
+     "a bad command line; an input that is missing, no regular file or too large; a picture or a "
+     "library beyond the format's limits"},
 };
 
 constexpr cli::ProgramInfo kProgram{

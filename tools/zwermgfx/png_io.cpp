@@ -4,33 +4,47 @@
 
 #include <csetjmp>
 #include <cstdio>
-#include <memory>
+#include <cstring>
+
+#include "host/files/input_file.h"
+#include "host/files/output_file.h"
+#include "host/png/png_encoder.h"
 
 namespace zwermgfx {
 namespace {
 
-struct FileCloser {
-  void operator()(FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
+// A picture a library can hold has at most 65 525 pixels, about 512 KiB even
+// as 16-bit RGBA before compression; this leaves ample room for metadata.
+constexpr uint64_t kLargestPngBytes = 16 << 20;
+constexpr size_t kSignatureBytes = 8;
 
 // libpng reports errors by longjmp; the message is kept here for the caller.
-struct ErrorSink {
+// The file's bytes are read from memory.
+struct Decoding {
+  const std::vector<uint8_t>* bytes;
+  size_t at = 0;
   char message[200] = {};
 };
 
 void OnPngError(png_structp png, png_const_charp message) {
-  auto* sink = static_cast<ErrorSink*>(png_get_error_ptr(png));
-  std::snprintf(sink->message, sizeof(sink->message), "%s", message);
+  auto* decoding = static_cast<Decoding*>(png_get_error_ptr(png));
+  std::snprintf(decoding->message, sizeof(decoding->message), "%s", message);
   png_longjmp(png, 1);
 }
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
+void ReadFromMemory(png_structp png, png_bytep data, png_size_t size) {
+  auto* decoding = static_cast<Decoding*>(png_get_io_ptr(png));
+  if (decoding->bytes->size() - decoding->at < size) png_error(png, "the file ends too soon");
+  std::memcpy(data, decoding->bytes->data() + decoding->at, size);
+  decoding->at += size;
+}
+
 // The libpng calls live in functions without C++ objects of their own, so the
 // longjmp of an error skips no destructor.
-bool ReadPixels(FILE* file, uint32_t max_pixels, PngImage* image, ErrorSink* sink, bool* too_large) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, sink, OnPngError, OnPngWarning);
+bool ReadPixels(Decoding* decoding, uint32_t max_pixels, PngImage* image, bool* too_large) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, decoding, OnPngError, OnPngWarning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   png_bytep* volatile rows = nullptr;
@@ -39,7 +53,7 @@ bool ReadPixels(FILE* file, uint32_t max_pixels, PngImage* image, ErrorSink* sin
     png_destroy_read_struct(&png, &info, nullptr);
     return false;
   }
-  png_init_io(png, file);
+  png_set_read_fn(png, decoding, ReadFromMemory);
   png_read_info(png, info);
   image->width = png_get_image_width(png, info);
   image->height = png_get_image_height(png, info);
@@ -83,55 +97,26 @@ bool ReadPixels(FILE* file, uint32_t max_pixels, PngImage* image, ErrorSink* sin
   return true;
 }
 
-bool WritePixels(FILE* file, uint32_t width, uint32_t height, const uint8_t* indices, const uint8_t* palette,
-                 ErrorSink* sink) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, sink, OnPngError, OnPngWarning);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color entries[256];
-  for (int i = 0; i < 256; ++i) {
-    entries[i].red = palette[3 * i];
-    entries[i].green = palette[3 * i + 1];
-    entries[i].blue = palette[3 * i + 2];
-  }
-  png_set_PLTE(png, info, entries, 256);
-  png_write_info(png, info);
-  for (uint32_t y = 0; y < height; ++y) png_write_row(png, indices + static_cast<size_t>(y) * width);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
-
 }  // namespace
 
 PngStatus ReadPng(const std::string& path, uint32_t max_pixels, PngImage& image, std::string& error) {
   image = PngImage{};
-  FilePtr file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
-    error = path + ": cannot be opened";
-    return PngStatus::kError;
+  std::vector<uint8_t> bytes;
+  if (error = host::ReadInputFile(path, {"PNG picture", kLargestPngBytes}, &bytes); !error.empty()) {
+    return PngStatus::kUnreadable;
   }
-  unsigned char signature[8] = {};
-  if (std::fread(signature, 1, 8, file.get()) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
+  if (bytes.size() < kSignatureBytes || png_sig_cmp(bytes.data(), 0, kSignatureBytes) != 0) {
     error = path + ": not a PNG file";
     return PngStatus::kError;
   }
-  std::rewind(file.get());
-  ErrorSink sink;
+  Decoding decoding{&bytes};
   bool too_large = false;
-  if (ReadPixels(file.get(), max_pixels, &image, &sink, &too_large)) return PngStatus::kOk;
+  if (ReadPixels(&decoding, max_pixels, &image, &too_large)) return PngStatus::kOk;
   if (too_large) {
     error = path + ": " + std::to_string(image.width) + "x" + std::to_string(image.height) + " is too large";
     return PngStatus::kTooLarge;
   }
-  error = path + ": unreadable PNG (" + (sink.message[0] != 0 ? sink.message : "out of memory") + ")";
+  error = path + ": unreadable PNG (" + (decoding.message[0] != 0 ? decoding.message : "out of memory") + ")";
   return PngStatus::kError;
 }
 
@@ -142,21 +127,13 @@ bool WriteIndexedPng(const std::string& path, uint32_t width, uint32_t height,
     error = path + ": pixel count does not match the size";
     return false;
   }
-  FilePtr file(std::fopen(path.c_str(), "wb"));
-  if (!file) {
-    error = path + ": cannot be created";
+  std::vector<uint8_t> bytes;
+  if (error = host::EncodePng({width, height, indices.data(), palette.data()}, &bytes); !error.empty()) {
+    error = path + ": " + error;
     return false;
   }
-  ErrorSink sink;
-  if (!WritePixels(file.get(), width, height, indices.data(), palette.data(), &sink)) {
-    error = path + ": PNG write failed (" + sink.message + ")";
-    return false;
-  }
-  if (std::fclose(file.release()) != 0) {
-    error = path + ": cannot be written";
-    return false;
-  }
-  return true;
+  error = host::WriteOutputFile(path, bytes.data(), bytes.size());
+  return error.empty();
 }
 
 }  // namespace zwermgfx

@@ -2,48 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "tests/tools/zwermgfx/test_files.h"
 #include "tools/zwermgfx/gfx_library.h"
 #include "tools/zwermgfx/png_io.h"
 
 namespace zwermgfx {
 namespace {
-
-struct CommandRun {
-  int code;
-  std::string out, err;
-};
-
-CommandRun Zwermgfx(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int code = RunZwermgfx(args, out, err);
-  return {code, out.str(), err.str()};
-}
-
-int LineCount(const std::string& text) {
-  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-}
-
-// An indexed picture whose palette holds 6-bit values scaled to 8 bits, as the generator writes them.
-struct IndexedFixture {
-  uint32_t width, height;
-  std::vector<uint8_t> indices;
-  std::array<uint8_t, 768> palette;
-};
-
-IndexedFixture MakeIndexed(uint32_t width, uint32_t height, int seed) {
-  IndexedFixture f{width, height, std::vector<uint8_t>(width * height), {}};
-  for (size_t i = 0; i < f.indices.size(); ++i) f.indices[i] = static_cast<uint8_t>((i * 13 + seed) % 251);
-  for (size_t i = 0; i < 768; ++i) f.palette[i] = DacTo8Bit(static_cast<uint8_t>((i * 5 + seed) % 64));
-  return f;
-}
-
-void WriteFixture(const std::string& path, const IndexedFixture& f) {
-  std::string error;
-  ASSERT_TRUE(WriteIndexedPng(path, f.width, f.height, f.indices, f.palette, error)) << error;
-}
 
 TEST(ZwermgfxCommands, IndexedPngsSurvivePackAndUnpack) {
   ScratchDir dir;
@@ -152,7 +116,7 @@ TEST(ZwermgfxCommands, PicturesBeyondTheFormatAreRefused) {
   ScratchDir dir;
   WriteFixture(dir / "big.png", MakeIndexed(256, 256, 0));
   const CommandRun big = Zwermgfx({"pack", dir / "lib.gfx", dir / "big.png"});
-  EXPECT_EQ(big.code, kExitLimits);
+  EXPECT_EQ(big.code, kExitInput);
   EXPECT_NE(big.err.find("256x256 is 65536 pixels; a record holds at most 65525"), std::string::npos)
       << big.err;
   EXPECT_EQ(LineCount(big.err), 1);
@@ -165,7 +129,7 @@ TEST(ZwermgfxCommands, PicturesBeyondTheFormatAreRefused) {
   std::vector<std::string> args = {"pack", dir / "many.gfx"};
   for (int i = 0; i < 64; ++i) args.push_back(dir / "small.png");
   const CommandRun many = Zwermgfx(args);
-  EXPECT_EQ(many.code, kExitLimits);
+  EXPECT_EQ(many.code, kExitInput);
   EXPECT_EQ(many.err, "zwermgfx: 64 pictures given; a library holds at most 63 records\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "many.gfx"));
   args.pop_back();
@@ -175,7 +139,7 @@ TEST(ZwermgfxCommands, PicturesBeyondTheFormatAreRefused) {
   std::vector<uint8_t> bytes = ReadBytes(dir / "lib.gfx");
   bytes[4] = 0, bytes[5] = 1, bytes[6] = 0, bytes[7] = 1;  // 256 x 256
   WriteBytes(dir / "wide.gfx", bytes);
-  EXPECT_EQ(Zwermgfx({"list", dir / "wide.gfx"}).code, kExitLimits);
+  EXPECT_EQ(Zwermgfx({"list", dir / "wide.gfx"}).code, kExitInput);
 }
 
 TEST(ZwermgfxCommands, BrokenInputGivesOneLineAndExitCode1) {
@@ -198,14 +162,12 @@ TEST(ZwermgfxCommands, BrokenInputGivesOneLineAndExitCode1) {
     const char* message_part;
   };
   const Case cases[] = {
-      {{"pack", dir / "x.gfx", dir / "missing.png"}, "cannot be opened"},
       {{"pack", dir / "x.gfx", dir / "text.png"}, "not a PNG file"},
       {{"pack", dir / "x.gfx", dir / "cut.png"}, "unreadable PNG"},
       {{"pack", dir / "x.gfx", dir / "garbled.png"}, "unreadable PNG"},
       {{"list", dir / "cut.gfx"}, "the file ends inside the pixels"},
       {{"unpack", dir / "cut.gfx", dir / "out"}, "the file ends inside the pixels"},
       {{"list", dir / "empty.gfx"}, "empty"},
-      {{"list", dir / "missing.gfx"}, "cannot be opened"},
   };
   for (const Case& c : cases) {
     const CommandRun run = Zwermgfx(c.args);
@@ -254,16 +216,14 @@ TEST(ZwermgfxCommands, PackRefusesATargetThatIsNotAPictureLibrary) {
     std::string error;  // empty when packed
   };
   const std::string a = dir / "a.png";
+  const std::string not_a_library = ": exists and is not a picture library (--force replaces it)";
+  const std::string a_again = (dir.path() / "." / "a.png").string();
   const Case cases[] = {
-      {{"pack", dir / "song.mod", a},
-       kExitError,
-       "exists and is not a picture library (--force replaces it)"},
-      {{"pack", dir / "empty.gfx", a},
-       kExitError,
-       "exists and is not a picture library (--force replaces it)"},
-      {{"pack", a, a}, kExitError, "is also one of the inputs"},
-      {{"pack", "--force", a, a}, kExitError, "is also one of the inputs"},
-      {{"pack", (dir.path() / "." / "a.png").string(), a}, kExitError, "is also one of the inputs"},
+      {{"pack", dir / "song.mod", a}, kExitError, dir / "song.mod" + not_a_library},
+      {{"pack", dir / "empty.gfx", a}, kExitError, dir / "empty.gfx" + not_a_library},
+      {{"pack", a, a}, kExitError, "the library " + a + " is the same file as the picture " + a},
+      {{"pack", "--force", a, a}, kExitError, "the library " + a + " is the same file as the picture " + a},
+      {{"pack", a_again, a}, kExitError, "the library " + a_again + " is the same file as the picture " + a},
       {{"pack", dir / "old.gfx", a}, kExitOk, ""},  // a library is replaced
       {{"pack", dir / "new.gfx", a}, kExitOk, ""},
   };
@@ -272,7 +232,7 @@ TEST(ZwermgfxCommands, PackRefusesATargetThatIsNotAPictureLibrary) {
     const CommandRun run = Zwermgfx(c.args);
     EXPECT_EQ(run.code, c.code) << c.args[1] << ": " << run.err;
     if (c.error.empty()) continue;
-    EXPECT_EQ(run.err, "zwermgfx: " + c.args[c.args.size() - 2] + ": " + c.error + "\n");
+    EXPECT_EQ(run.err, "zwermgfx: " + c.error + "\n");
     EXPECT_EQ(ReadBytes(c.args[c.args.size() - 2]), before) << "left as it was";
   }
   EXPECT_EQ(ReadBytes(dir / "song.mod"), module);
