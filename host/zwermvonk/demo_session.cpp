@@ -15,6 +15,9 @@
 #include "host/common/live_input.h"
 #include "host/common/real_time_pacer.h"
 #include "host/common/sound_file.h"
+#include "host/files/output_file.h"
+#include "host/files/run_files.h"
+#include "host/signals/stop_signal.h"
 #include "host/zwermvonk/event_log.h"
 #include "host/zwermvonk/live_geometry.h"
 #include "host/zwermvonk/live_window.h"
@@ -31,11 +34,14 @@ namespace {
 
 using platform::Picoseconds;
 
-// Thrown from the host's turn when the user stops the demo: it unwinds the
-// program out of whatever it was doing, back to the session.
+// Thrown from the host's turn when the user stops the demo, or when an output
+// fails: it unwinds the program out of whatever it was doing, back to the
+// session.
 struct StopRequested {};
+struct OutputFailed {};
 
 constexpr std::chrono::milliseconds kFastLiveInterval{14};  // the VGA's 70 Hz
+constexpr int kExitOutputFailed = 2;
 
 std::vector<std::string> HostEnvironment() {
   std::vector<std::string> entries;
@@ -84,6 +90,7 @@ class Session {
 
     int code = 0;
     bool stopped = false;
+    bool failed = false;
     try {
       code = RunZwermvonk();
     } catch (const platform::ProgramExit& exit) {
@@ -96,19 +103,28 @@ class Session {
     } catch (const StopRequested&) {
       SilenceCard();
       stopped = true;
+    } catch (const OutputFailed&) {
+      SilenceCard();
+      failed = true;
     }
     machine_.SetHostTurn(nullptr);
     TakeOutputs();
     window_.Close();
     // A run that ends by itself lets its last sound be heard; a stop cuts it off.
-    if (stopped) {
+    if (stopped || failed) {
       audio_out_.Close();
     } else {
       audio_out_.PlayOutAndClose();
     }
+    // Whatever ended the run, what was written so far is closed as whole
+    // files; only an output that failed is removed.
     if (std::string error = CloseOutputs(); !error.empty()) {
       std::fprintf(stderr, "zwermvonk: %s\n", error.c_str());
-      if (code == 0) code = 2;
+      if (code == 0) code = kExitOutputFailed;
+    }
+    if (stopped && StopSignal() != 0) {
+      std::fflush(stdout);
+      std::fprintf(stderr, "\nzwermvonk: stopped by %s\n", SignalName(StopSignal()).c_str());
     }
     return code;
   }
@@ -150,11 +166,23 @@ class Session {
     ResetGus();
   }
 
+  // Every output is opened (its folder tried) before the run; one that is a
+  // data file, or that another output writes too, is refused.
   std::string OpenOutputs() {
+    RunFiles files;
+    for (const char* data : {"kobaltje.mod", "kobaltje.gfx"}) {
+      files.AddInput("the data file", (std::filesystem::path(options_.data_directory) / data).string());
+    }
+    if (!options_.frames_directory.empty()) files.AddOutput("--frames", options_.frames_directory);
+    if (!options_.wav_file.empty()) files.AddOutput("--wav", options_.wav_file);
+    if (!options_.events_file.empty()) files.AddOutput("--events", options_.events_file);
+    if (std::string clash = files.Clash(); !clash.empty()) return clash;
     if (!options_.frames_directory.empty()) {
       std::error_code error;
       std::filesystem::create_directories(options_.frames_directory, error);
       if (error) return "cannot create " + options_.frames_directory + ": " + error.message();
+      if (std::string problem = CheckOutputFolder(options_.frames_directory); !problem.empty())
+        return problem;
     }
     if (!options_.wav_file.empty()) {
       if (machine_.Gf1() == nullptr) return "--wav needs a sound card in the machine";
@@ -173,17 +201,26 @@ class Session {
     return {};
   }
 
+  // The first output's failure, empty while they all work.
+  std::string OutputError() const {
+    if (!frame_error_.empty()) return frame_error_;
+    if (!card_audio_.Error().empty()) return card_audio_.Error();
+    return events_.Error();
+  }
+
   std::string CloseOutputs() {
-    std::string error = frame_error_;
-    if (error.empty()) error = card_audio_.Error();
+    std::string error = OutputError();
     if (std::string wav_error = wav_.Close(); error.empty()) error = wav_error;
     if (std::string events_error = events_.Close(); error.empty()) error = events_error;
     return error;
   }
 
   // The host's turn: the outputs, then real time, then the window and the user.
+  // A failed output or a stop signal ends the run here, in every mode.
   void Turn() {
     TakeOutputs();
+    if (!OutputError().empty()) throw OutputFailed{};
+    if (StopSignal() != 0) throw StopRequested{};
     if (!options_.fast) pacer_.PaceTo(machine_.Now());
     if ((window_.IsOpen() || audio_out_.IsOpen()) && LiveTurnDue()) {
       // Shown once paced, so the picture appears when its moment has come.

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "host/common/quiet_stderr.h"
 #include "host/zwermvonk/live_geometry.h"
 
 namespace host {
@@ -11,6 +12,7 @@ namespace host {
 LiveWindow::~LiveWindow() { Close(); }
 
 std::string LiveWindow::Open(const WindowSettings& settings) {
+  const QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return SDL_GetError();
   video_initialised_ = true;
   // With no display to reach, SDL falls back to an invisible offscreen window;

@@ -1,11 +1,13 @@
 // zwermvonk: the demo.
 #include <cstdio>
 
+#include "host/signals/stop_signal.h"
 #include "host/zwermvonk/data_folder.h"
 #include "host/zwermvonk/demo_session.h"
 #include "host/zwermvonk/options.h"
 
 int main(int argc, char** argv) {
+  host::InstallStopSignals();
   cli::Parsed<host::DemoOptions> parsed = host::ParseDemoOptions(argc, argv);
   if (auto reply = cli::ReplyBeforeRun(host::DemoProgram(), parsed))
     return cli::Deliver(*reply, stdout, stderr);

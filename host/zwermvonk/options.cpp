@@ -37,11 +37,12 @@ constexpr cli::OptionSpec kOptions[] = {
 };
 
 constexpr cli::ExitCode kExitCodes[] = {
-    {0, "the demo ran to its end, or was stopped from the window"},
+    {0, "the demo ran to its end, or was stopped (Esc, closing the window, Ctrl-C or SIGTERM)"},
     {1, "the music could not be loaded"},
     {2,
      "the picture library could not be opened (the DOS error code: 2 a missing file, 3 a missing "
-     "folder, 5 no access); a bad command line; an output that could not be written"},
+     "folder, 5 no access); a bad command line; an output that is a data file or another output, or that "
+     "could not be written"},
     {100, "the picture library ends inside a record or breaks the format's limits"},
     {124, "--max-seconds was reached"},
     {203, "the pictures do not fit the heap"},
@@ -72,17 +73,13 @@ std::string Read(const cli::GivenOption& given, DemoOptions& o) {
     case kScale:
       return cli::ReadWholeNumber(given.name, given.value, 1, kLargestScale, &o.scale);
     case kData:
-      o.data_directory = given.value;
-      return {};
+      return cli::ReadPath(given.name, given.value, &o.data_directory);
     case kFrames:
-      o.frames_directory = given.value;
-      return {};
+      return cli::ReadPath(given.name, given.value, &o.frames_directory);
     case kWav:
-      o.wav_file = given.value;
-      return {};
+      return cli::ReadPath(given.name, given.value, &o.wav_file);
     case kEvents:
-      o.events_file = given.value;
-      return {};
+      return cli::ReadPath(given.name, given.value, &o.events_file);
     case kHeapKib: {
       uint32_t kib = 0;
       std::string error = cli::ReadWholeNumber<uint32_t>(given.name, given.value, 1, kLargestHeapKib, &kib);

@@ -223,10 +223,12 @@ TEST(LiveProgram, AnInterruptStopsTheMusicSilencesTheCardAndEndsCleanly) {
                                         {{"SDL_VIDEODRIVER", video_driver}, {"SDL_AUDIODRIVER", "dummy"}},
                                         dir, std::chrono::seconds(2));
     EXPECT_EQ(run.exit_code, 0) << video_driver;
-    // Nothing on standard error but the missing display, if that.
+    // Nothing on standard error but the missing display, if that, and the
+    // stop on a line of its own (the console's cursor stood after "Running...").
     const bool windowed = video_driver == std::string("dummy");
     EXPECT_EQ(run.err.find("zwermvonk: no display ("), windowed ? std::string::npos : 0u) << run.err;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), windowed ? 0 : 1) << run.err;
+    EXPECT_TRUE(run.err.ends_with("\nzwermvonk: stopped by SIGINT\n")) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), windowed ? 2 : 3) << run.err;
     EXPECT_EQ(run.out, kStartupLog);
 
     // The music was playing when the stop came; the card then went quiet, and the file was finished.
