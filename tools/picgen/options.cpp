@@ -31,6 +31,9 @@ cli::Parsed<PicgenOptions> ParsePicgenOptions(int argc, const char* const* argv)
     parsed.error = line.operands.empty() ? "no OUTDIR given" : "expected OUTDIR and at most a FONTDIR";
     return parsed;
   }
+  for (const std::string& operand : line.operands) {
+    if (operand.empty()) parsed.error = "an empty path names no folder";
+  }
   parsed.options.output_dir = line.operands[0];
   if (line.operands.size() == 2) parsed.options.font_dir = line.operands[1];
   return parsed;
