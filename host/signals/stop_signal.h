@@ -5,6 +5,7 @@
 // at once, as it would without a handler (a program waiting in open() for a
 // FIFO's reader can still be ended).
 
+#include <csignal>
 #include <string>
 
 namespace host {
@@ -20,5 +21,7 @@ std::string SignalName(int signal);
 // The exit code of a program ended by the signal, as the shell reports one
 // killed by it: 128 + its number.
 int SignalExitCode(int signal);
+inline constexpr int kExitInterrupted = 128 + SIGINT;  // 130
+inline constexpr int kExitTerminated = 128 + SIGTERM;  // 143
 
 }  // namespace host

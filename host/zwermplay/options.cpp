@@ -1,6 +1,7 @@
 #include "host/zwermplay/options.h"
 
 #include "host/cli/option_values.h"
+#include "host/signals/stop_signal.h"
 
 namespace zwermplay {
 namespace {
@@ -23,9 +24,13 @@ constexpr cli::OptionSpec kOptions[] = {
 };
 
 constexpr cli::ExitCode kExitCodes[] = {
-    {0, "the song was played or written, or was stopped with Ctrl-C"},
-    {1, "writing an output failed"},
-    {2, "a bad command line; the file could not be read or is not a module; no audio device"},
+    {0, "the song was played or written, or live playback was stopped (Ctrl-C or SIGTERM)"},
+    {1, "an output could not be written; it is not left behind"},
+    {2,
+     "a bad command line; the module is missing, no regular file, too large or not a module; an "
+     "output that is the module or another output; no audio device"},
+    {host::kExitInterrupted, "a file or report was stopped by Ctrl-C; the files so far are whole"},
+    {host::kExitTerminated, "the same, stopped by SIGTERM"},
 };
 
 constexpr cli::ProgramInfo kProgram{

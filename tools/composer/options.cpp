@@ -1,5 +1,7 @@
 #include "tools/composer/options.h"
 
+#include "host/signals/stop_signal.h"
+
 namespace composer {
 namespace {
 
@@ -12,8 +14,10 @@ constexpr cli::OptionSpec kOptions[] = {
 constexpr cli::ExitCode kExitCodes[] = {
     {0, "the module was written, or the dump printed"},
     {kExitScoreFault,
-     "a bad command line; an input that cannot be read; a fault in the score (its place is "
-     "named); a module that cannot be written"},
+     "a bad command line; an input that is missing, no regular file or too large; a fault in the "
+     "score (its place is named); a module that is the score or cannot be written"},
+    {host::kExitInterrupted, "stopped by Ctrl-C; the module was not written"},
+    {host::kExitTerminated, "stopped by SIGTERM; the module was not written"},
 };
 
 constexpr cli::ProgramInfo kProgram{

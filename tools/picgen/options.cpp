@@ -1,5 +1,7 @@
 #include "tools/picgen/options.h"
 
+#include "host/signals/stop_signal.h"
+
 namespace picgen {
 namespace {
 
@@ -7,6 +9,8 @@ constexpr cli::ExitCode kExitCodes[] = {
     {0, "the ten pictures were written"},
     {1, "a font could not be read, or a picture could not be written"},
     {cli::kExitUsage, "a bad command line"},
+    {host::kExitInterrupted, "stopped by Ctrl-C; the pictures written are whole"},
+    {host::kExitTerminated, "stopped by SIGTERM; the pictures written are whole"},
 };
 
 constexpr cli::ProgramInfo kProgram{

@@ -1,5 +1,6 @@
 #include "tools/zwermgfx/options.h"
 
+#include "host/signals/stop_signal.h"
 #include "tools/zwermgfx/commands.h"
 
 namespace zwermgfx {
@@ -17,6 +18,8 @@ constexpr cli::ExitCode kExitCodes[] = {
     {kExitInput,
      "a bad command line; an input that is missing, no regular file or too large; a picture or a "
      "library beyond the format's limits"},
+    {host::kExitInterrupted, "stopped by Ctrl-C; only whole files are left"},
+    {host::kExitTerminated, "stopped by SIGTERM; only whole files are left"},
 };
 
 constexpr cli::ProgramInfo kProgram{

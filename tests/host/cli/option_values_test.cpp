@@ -50,5 +50,14 @@ TEST(ReadSeconds, AcceptsFiniteSecondsAboveZeroUpToTheLimit) {
   }
 }
 
+TEST(ReadPath, TakesAnyPathButTheEmptyOne) {
+  std::string value = "before";
+  EXPECT_EQ(ReadPath("--wav", " odd name.wav", &value), "");
+  EXPECT_EQ(value, " odd name.wav");
+  value = "before";
+  EXPECT_EQ(ReadPath("--wav", "", &value), "--wav needs a path, not an empty one");
+  EXPECT_EQ(value, "before") << "left alone";
+}
+
 }  // namespace
 }  // namespace cli
