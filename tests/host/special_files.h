@@ -40,9 +40,11 @@ class TestMount {
     return mount;
   }
 
-  // folder bound onto itself read-only: making a file there fails with EROFS, even for root.
+  // folder (made if missing) bound onto itself read-only: making a file
+  // there fails with EROFS, even for root.
   static TestMount ReadOnly(const std::filesystem::path& folder) {
     TestMount mount;
+    std::filesystem::create_directories(folder);
     if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) {
       mount.error_ = Failed("cannot bind-mount here");
       return mount;
@@ -97,6 +99,19 @@ inline std::string ReadText(const std::filesystem::path& path) {
 inline void WriteText(const std::filesystem::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
   out << text;
+}
+
+// True once a temporary of the output `name` in folder (see OutputFile)
+// holds more than min_bytes: the program is well into writing it.
+inline bool WritingUnderTemporaryName(const std::filesystem::path& folder, const std::string& name,
+                                      uintmax_t min_bytes) {
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder)) {
+    std::error_code error;
+    if (entry.path().filename().string().starts_with("." + name) && entry.file_size(error) > min_bytes) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // The names in folder, sorted and separated by spaces (to see that no

@@ -66,7 +66,7 @@ TEST(SoundFile, AWriteThatFailsLeavesNoFile) {
     GTEST_SKIP() << why;
   }
   const std::vector<int16_t> samples = Noise(kRate);  // 176 KiB, more than the disk holds
-  for (const std::string& path : {dir / "disk/take.wav", dir / "disk/take.flac", dir / "full"}) {
+  for (const std::string path : {dir / "disk/take.wav", dir / "disk/take.flac", dir / "full"}) {
     for (SoundFileFormat format : {SoundFileFormat::kWav, SoundFileFormat::kFlac}) {
       host::SoundFileWriter writer;
       std::string error = writer.Open(path, format, kRate, 2);

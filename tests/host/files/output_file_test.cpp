@@ -125,7 +125,6 @@ TEST(OutputFile, AFifoIsWrittenInPlace) {
 TEST(OutputFile, AnOutputThatCannotBeMadeIsRefusedAtOpen) {
   TestFolder dir;
   fs::create_directories(dir / "folder");
-  fs::create_directories(dir / "read_only");
   const TestMount read_only = TestMount::ReadOnly(dir / "read_only");
   if (!read_only.error().empty()) GTEST_SKIP() << read_only.error();
   struct Case {

@@ -120,7 +120,6 @@ TEST(Files, AnOutputOnAFullDiskLeavesNothingNew) {
 TEST(Files, AnOutputInAReadOnlyOrMissingFolderIsFoundBeforeThePlay) {
   TestFolder dir;
   const std::string module = WriteModule(dir.path(), "song.mod", kSong);
-  fs::create_directory(dir / "read_only");
   const test_support::TestMount read_only = test_support::TestMount::ReadOnly(dir / "read_only");
   if (!read_only.error().empty()) GTEST_SKIP() << read_only.error();
   struct Case {

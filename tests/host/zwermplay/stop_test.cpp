@@ -25,16 +25,6 @@ pattern 0
 00 C-2 01 ...
 )";
 
-// True once a temporary of the output holds more than min_bytes: the render is well under way.
-bool Writing(const fs::path& dir, const std::string& name, uintmax_t min_bytes) {
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
-    std::error_code error;
-    if (entry.path().filename().string().starts_with("." + name) && entry.file_size(error) > min_bytes)
-      return true;
-  }
-  return false;
-}
-
 TEST(Stop, ASignalClosesTheFileWholeAndSaysSo) {
   struct Case {
     int signal;
@@ -51,9 +41,10 @@ TEST(Stop, ASignalClosesTheFileWholeAndSaysSo) {
     const std::string module = WriteModule(dir.path(), "song.mod", kSong);
     const fs::path folder = dir.path();
     const std::string name = c.name;
-    const ProgramRun run =
-        RunProgram(folder, {c.option, dir / c.name, "--seconds", "100000", module}, {},
-                   Interrupt{c.signal, [folder, name] { return Writing(folder, name, 1 << 20); }});
+    const ProgramRun run = RunProgram(
+        folder, {c.option, dir / c.name, "--seconds", "100000", module}, {},
+        Interrupt{c.signal,
+                  [folder, name] { return test_support::WritingUnderTemporaryName(folder, name, 1 << 20); }});
     EXPECT_EQ(run.exit_code, 128 + c.signal) << run.err;
     const std::string said =
         "zwermplay: stopped by " + std::string(c.signal == SIGINT ? "SIGINT" : "SIGTERM");

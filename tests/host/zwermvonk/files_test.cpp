@@ -31,16 +31,6 @@ ProgramRun Demo(const TestFolder& dir, std::vector<std::string> args,
                                   std::move(interrupt));
 }
 
-// True once a temporary of the output in dir holds more than min_bytes.
-bool Writing(const fs::path& dir, const std::string& name, uintmax_t min_bytes) {
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
-    std::error_code error;
-    if (entry.path().filename().string().starts_with("." + name) && entry.file_size(error) > min_bytes)
-      return true;
-  }
-  return false;
-}
-
 // The frames a WAV file's header counts, checked against its size; -1 when it is no whole WAV.
 int64_t WholeWavFrames(const fs::path& path) {
   SF_INFO info{};
@@ -96,7 +86,6 @@ TEST(DemoFiles, AnOutputThatIsADataFileOrAnotherOutputIsRefusedBeforeTheRun) {
 
 TEST(DemoFiles, AFolderThatCannotTakeAnOutputIsFoundBeforeTheRun) {
   TestFolder dir;
-  fs::create_directory(dir / "read_only");
   const test_support::TestMount read_only = test_support::TestMount::ReadOnly(dir / "read_only");
   if (!read_only.error().empty()) GTEST_SKIP() << read_only.error();
   struct Case {
@@ -185,8 +174,9 @@ TEST(DemoFiles, AStopClosesEveryOutputWhole) {
     const fs::path folder = dir.path();
     // Into the music: more than a second of it written (176 400 bytes a second).
     if (c.signal != 0) {
-      interrupt =
-          test_support::Interrupt{c.signal, [folder] { return Writing(folder, "take.wav", 256 * 1024); }};
+      interrupt = test_support::Interrupt{
+          c.signal,
+          [folder] { return test_support::WritingUnderTemporaryName(folder, "take.wav", 256 * 1024); }};
     }
     const ProgramRun run = Demo(dir, args, interrupt);
     EXPECT_EQ(run.exit_code, c.exit_code) << c.said << run.err;
@@ -223,7 +213,9 @@ TEST(DemoFiles, LibrariesLookingForDevicesPrintNothing) {
   EXPECT_NE(run.err.find("\nzwermvonk: no audio device ("), std::string::npos) << run.err;
   std::istringstream lines(run.err);
   for (std::string line; std::getline(lines, line);) {
-    if (!line.empty()) EXPECT_EQ(line.rfind("zwermvonk: ", 0), 0u) << line;
+    if (!line.empty()) {
+      EXPECT_EQ(line.rfind("zwermvonk: ", 0), 0u) << line;
+    }
   }
 }
 

@@ -163,7 +163,6 @@ TEST(ZwermgfxFiles, AStopSignalEndsTheWaitAndSaysSo) {
 // The picture generator finds a folder it cannot write in before it draws.
 TEST(ZwermgfxFiles, PicgenTriesItsFolderBeforeDrawing) {
   TestFolder dir;
-  fs::create_directory(dir / "read_only");
   const test_support::TestMount read_only = test_support::TestMount::ReadOnly(dir / "read_only");
   if (!read_only.error().empty()) GTEST_SKIP() << read_only.error();
   struct Case {
