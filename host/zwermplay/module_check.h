@@ -9,10 +9,6 @@
 
 namespace zwermplay {
 
-// The largest file the format describes: the long header, 256 patterns of
-// 8 channels and 31 samples of the longest length. A larger file is no module.
-inline constexpr uint64_t kLargestModuleBytes = 1084 + 256 * 64 * 8 * 4 + 31 * 65535 * 2;
-
 struct InstrumentInfo {
   std::string name;
   uint32_t length = 0;  // bytes

@@ -21,6 +21,7 @@
 #include "host/zwermplay/module_check.h"
 #include "host/zwermplay/options.h"
 #include "host/zwermplay/render.h"
+#include "player/song/module_format.h"
 
 namespace zwermplay {
 namespace {

@@ -56,3 +56,11 @@ inline constexpr std::array<ModuleSignature, 5> kModuleSignatures{{
     {{'8', 'C', 'H', 'N'}, 8, 32},
     {{'O', 'C', 'T', 'A'}, 8, 32},
 }};
+
+// The largest file the format describes: the long header, as many patterns of
+// 8 channels as an order entry can name (256), and 31 samples of the longest
+// length a record gives (65 535 words). A larger file is no module, so a
+// reader never needs to read one whole.
+inline constexpr uint64_t kLargestModuleBytes = kLongHeaderBytes +
+                                                uint64_t{256} * kRowsPerPattern * 8 * kCellBytes +
+                                                uint64_t{kInstrumentSlots} * 0xFFFF * 2;

@@ -11,10 +11,6 @@
 
 namespace composer {
 
-// The largest file the format describes: the long header, 256 patterns of
-// 8 channels and 31 samples of the longest length a header can give.
-inline constexpr uint64_t kLargestModuleBytes = 1084 + 256 * kRowsPerPattern * 8 * 4 + 31 * 65535 * 2;
-
 struct InstrumentRecord {
   std::string name;
   uint16_t length_words = 0;

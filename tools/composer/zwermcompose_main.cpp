@@ -9,6 +9,7 @@
 #include "host/files/output_file.h"
 #include "host/files/run_files.h"
 #include "host/signals/stop_signal.h"
+#include "player/song/module_format.h"
 #include "tools/composer/composer.h"
 #include "tools/composer/module_reader.h"
 #include "tools/composer/options.h"
@@ -28,7 +29,7 @@ int Stopped(const std::string& left) {
 
 int Dump(const std::string& path) {
   std::vector<uint8_t> bytes;
-  if (std::string error = host::ReadInputFile(path, {"module", composer::kLargestModuleBytes}, &bytes);
+  if (std::string error = host::ReadInputFile(path, {"module", kLargestModuleBytes}, &bytes);
       !error.empty()) {
     std::cerr << error << "\n";
     return kExitScoreFault;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/zwermplay/module_check.h"
+#include "player/song/module_format.h"
 #include "tests/host/program_run.h"
 #include "tests/host/special_files.h"
 #include "tests/host/zwermplay/run_zwermplay.h"
@@ -57,12 +57,12 @@ TEST(Files, AnInputThatIsNoRegularFileIsOneLineAndExit2) {
 TEST(Files, AModuleLargerThanTheFormatAllowsIsNotRead) {
   TestFolder dir;
   std::vector<uint8_t> bytes = Compile(kSong);
-  bytes.resize(zwermplay::kLargestModuleBytes + 1);
+  bytes.resize(kLargestModuleBytes + 1);
   WriteBytes(dir / "huge.mod", bytes);
   const RunOutput run = RunWith({"--info", dir / "huge.mod"});
   EXPECT_EQ(run.code, 2);
   EXPECT_EQ(run.err, "zwermplay: " + (dir / "huge.mod").string() + ": larger than a module can be (" +
-                         std::to_string(zwermplay::kLargestModuleBytes) + " bytes)\n");
+                         std::to_string(kLargestModuleBytes) + " bytes)\n");
 }
 
 // Refused before any work: the module and what was there stay as they were.
