@@ -4,8 +4,8 @@
 
 namespace composer {
 
-CompileResult CompileScore(std::string_view text, std::string_view file_name) {
-  ParseOutcome parsed = ParseScore(text, file_name);
+CompileResult CompileScore(std::string_view text, std::string_view file_name, const SoundReader& sounds) {
+  ParseOutcome parsed = ParseScore(text, file_name, sounds);
   if (!parsed.error.empty()) return {{}, parsed.error};
   return {WriteModule(parsed.score), {}};
 }

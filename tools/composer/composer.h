@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/composer/sound.h"
+
 namespace composer {
 
 struct CompileResult {
@@ -16,7 +18,10 @@ struct CompileResult {
   bool ok() const { return error.empty(); }
 };
 
-// Compiles a whole score. file_name only labels the error message.
-CompileResult CompileScore(std::string_view text, std::string_view file_name);
+// Compiles a whole score. file_name only labels the error message; `sounds`
+// reads the files that `sample "FILE"` instruments name (FolderSoundReader
+// in sound_files.h reads them from the score's folder). Without it such an
+// instrument is a fault.
+CompileResult CompileScore(std::string_view text, std::string_view file_name, const SoundReader& sounds = {});
 
 }  // namespace composer

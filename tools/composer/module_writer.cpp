@@ -40,7 +40,22 @@ void PutInstrumentRecord(std::vector<uint8_t>& out, const std::optional<Instrume
   }
 }
 
+int PatternCount(const Score& score) {
+  // A player reads as many patterns as the highest order-list entry asks for.
+  return score.orders.empty() ? 1 : 1 + *std::max_element(score.orders.begin(), score.orders.end());
+}
+
 }  // namespace
+
+size_t ModuleSize(const Score& score) {
+  const Layout& layout = *score.layout;
+  size_t size = layout.signature.empty() ? kShortHeaderBytes : kLongHeaderBytes;
+  size += static_cast<size_t>(PatternCount(score)) * kRowsPerPattern * layout.channel_count * 4;
+  for (int i = 0; i < layout.instrument_count; ++i) {
+    if (score.instruments[i]) size += score.instruments[i]->sample.size();
+  }
+  return size;
+}
 
 std::vector<uint8_t> WriteModule(const Score& score) {
   const Layout& layout = *score.layout;
@@ -55,9 +70,7 @@ std::vector<uint8_t> WriteModule(const Score& score) {
     out.push_back(i < static_cast<int>(score.orders.size()) ? score.orders[i] : 0);
   if (long_layout) out.insert(out.end(), layout.signature.begin(), layout.signature.end());
 
-  // A player reads as many patterns as the highest order-list entry asks for.
-  const int pattern_count =
-      score.orders.empty() ? 1 : 1 + *std::max_element(score.orders.begin(), score.orders.end());
+  const int pattern_count = PatternCount(score);
   const std::vector<Cell> empty(static_cast<size_t>(kRowsPerPattern * layout.channel_count));
   for (int p = 0; p < pattern_count; ++p) {
     auto found = score.patterns.find(p);
@@ -72,6 +85,11 @@ std::vector<uint8_t> WriteModule(const Score& score) {
     if (!score.instruments[i]) continue;
     for (int8_t s : score.instruments[i]->sample) out.push_back(static_cast<uint8_t>(s));
   }
+  for (const RawBytes& raw : score.raw) {
+    if (out.size() < raw.offset + raw.bytes.size()) out.resize(raw.offset + raw.bytes.size());
+    std::copy(raw.bytes.begin(), raw.bytes.end(), out.begin() + raw.offset);
+  }
+  if (score.truncated_size) out.resize(*score.truncated_size);
   return out;
 }
 

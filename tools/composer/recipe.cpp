@@ -6,16 +6,12 @@
 #include <string>
 
 #include "tools/composer/fixed_math.h"
+#include "tools/composer/line_reader.h"
 #include "tools/composer/synth.h"
 #include "tools/composer/text_values.h"
 
 namespace composer {
 namespace {
-
-constexpr int kMinRate = 2000;
-constexpr int kMaxRate = 44100;
-
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 std::string Seconds(double s) {
   char text[32];
@@ -65,7 +61,7 @@ class RecipeParser {
         auto rate = SingleValue("rate HZ");
         if (!rate) return false;
         auto value = ParseDecimal(rate->text);
-        if (!value || *value < kMinRate || *value > kMaxRate) {
+        if (!value || *value < kMinSampleRate || *value > kMaxSampleRate) {
           return Fail(*rate, "rate must be a whole number of samples per second, 2000..44100");
         }
         spec_.rate = static_cast<int>(*value);

@@ -18,6 +18,11 @@ namespace composer {
 
 // The length field counts 16-bit words; a player keeps the byte count in 16 bits.
 inline constexpr int kMaxSampleBytes = 65534;
+// Samples per second a recipe's sound or a sound file's sample is made for.
+// At the default, note C-3 plays the sample as made and C-2 an octave lower.
+inline constexpr int kDefaultSampleRate = 16574;
+inline constexpr int kMinSampleRate = 2000;
+inline constexpr int kMaxSampleRate = 44100;
 
 // One module layout: the signature at offset 1080 and what it implies.
 struct Layout {
@@ -49,6 +54,12 @@ struct Instrument {
   uint32_t loop_length = 0;  // bytes
 };
 
+// Bytes laid over the module as written, for what no other statement says.
+struct RawBytes {
+  uint32_t offset;
+  std::vector<uint8_t> bytes;
+};
+
 struct Score {
   std::string title;
   const Layout* layout = &Layouts().front();
@@ -58,6 +69,8 @@ struct Score {
   std::array<std::optional<Instrument>, kInstrumentSlots> instruments;
   // Pattern number -> kRowsPerPattern * channel_count cells, row by row.
   std::map<int, std::vector<Cell>> patterns;
+  std::vector<RawBytes> raw;               // in the order written; a later one wins
+  std::optional<uint32_t> truncated_size;  // the file ends after this many bytes
 };
 
 }  // namespace composer

@@ -4,11 +4,13 @@
 #include <functional>
 
 #include "tools/composer/diagnostics.h"
+#include "tools/composer/instrument_parser.h"
+#include "tools/composer/line_reader.h"
+#include "tools/composer/module_writer.h"
 #include "tools/composer/notes.h"
 #include "tools/composer/recipe.h"
 #include "tools/composer/score_lexer.h"
 #include "tools/composer/text_values.h"
-#include "tools/composer/waves.h"
 
 namespace composer {
 namespace {
@@ -18,11 +20,10 @@ struct Place {
   int column = 0;
 };
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
 class ScoreParser {
  public:
-  ScoreParser(std::string_view text, std::string_view file_name) : text_(text), diag_(file_name) {}
+  ScoreParser(std::string_view text, std::string_view file_name, const SoundReader& sounds)
+      : text_(text), diag_(file_name), in_(diag_), sounds_(sounds) {}
 
   ParseOutcome Run() {
     size_t start = 0;
@@ -55,11 +56,10 @@ class ScoreParser {
       return;
     }
     if (lexed.tokens.empty()) return;
-    line_ = line;
-    tokens_ = std::move(lexed.tokens);
-    const Token& head = tokens_[0];
+    in_.Start(line, std::move(lexed.tokens));
+    const Token& head = in_.tokens()[0];
     if (head.kind != TokenKind::kWord) {
-      Fail(head, "expected a keyword or a row number at the start of the line");
+      in_.Fail(head, "expected a keyword or a row number at the start of the line");
       return;
     }
     if (!head.text.empty() && head.text[0] >= '0' && head.text[0] <= '9') {
@@ -67,10 +67,11 @@ class ScoreParser {
       return;
     }
     static const std::vector<std::pair<std::string_view, void (ScoreParser::*)()>> kDirectives = {
-        {"title", &ScoreParser::ParseTitle},     {"signature", &ScoreParser::ParseSignature},
-        {"restart", &ScoreParser::ParseRestart}, {"songlength", &ScoreParser::ParseSongLength},
-        {"order", &ScoreParser::ParseOrder},     {"instrument", &ScoreParser::ParseInstrument},
-        {"pattern", &ScoreParser::ParsePattern},
+        {"title", &ScoreParser::ParseTitle},       {"signature", &ScoreParser::ParseSignature},
+        {"restart", &ScoreParser::ParseRestart},   {"songlength", &ScoreParser::ParseSongLength},
+        {"order", &ScoreParser::ParseOrder},       {"instrument", &ScoreParser::ParseInstrument},
+        {"pattern", &ScoreParser::ParsePattern},   {"raw", &ScoreParser::ParseRaw},
+        {"truncate", &ScoreParser::ParseTruncate},
     };
     for (const auto& [name, handler] : kDirectives) {
       if (head.text == name) {
@@ -80,136 +81,97 @@ class ScoreParser {
       }
     }
     if (head.text == "end") {
-      Fail(head, "`end` without an open recipe");
+      in_.Fail(head, "`end` without an open recipe");
       return;
     }
-    Fail(head, "unknown keyword " + Quoted(head.text) +
-                   " (expected title, signature, restart, songlength, order, instrument, pattern or a row)");
-  }
-
-  bool Fail(const Token& token, std::string_view message) { return diag_.Fail(line_, token.column, message); }
-  bool FailAt(int column, std::string_view message) { return diag_.Fail(line_, column, message); }
-  bool FailAfterLast(std::string_view message) {
-    const Token& last = tokens_.back();
-    return FailAt(
-        last.column + static_cast<int>(last.text.size()) + (last.kind == TokenKind::kString ? 2 : 0),
-        message);
+    in_.Fail(
+        head,
+        "unknown keyword " + Quoted(head.text) +
+            " (expected title, signature, restart, songlength, order, instrument, pattern, a row, raw or "
+            "truncate)");
   }
 
   // A directive that may appear once: remembers where it was first seen.
   bool Once(std::optional<int>& seen) {
     if (seen)
-      return Fail(tokens_[0], "second `" + tokens_[0].text + "` line (the first is on line " +
-                                  std::to_string(*seen) + ")");
-    seen = line_;
+      return in_.Fail(in_.tokens()[0], "second `" + in_.tokens()[0].text + "` line (the first is on line " +
+                                           std::to_string(*seen) + ")");
+    seen = in_.line();
     return true;
-  }
-
-  bool ExpectCount(size_t count, std::string_view usage) {
-    if (tokens_.size() < count) return FailAfterLast("missing value: expected `" + std::string(usage) + "`");
-    if (tokens_.size() > count)
-      return Fail(tokens_[count],
-                  "unexpected " + Quoted(tokens_[count].text) + ": expected `" + std::string(usage) + "`");
-    return true;
-  }
-
-  std::optional<long> Integer(const Token& token, long low, long high, std::string_view what) {
-    std::optional<long> value = token.kind == TokenKind::kWord ? ParseDecimal(token.text) : std::nullopt;
-    if (!value) {
-      Fail(token, "expected " + std::string(what) + " as a decimal number, got " + Quoted(token.text));
-      return std::nullopt;
-    }
-    if (*value < low || *value > high) {
-      Fail(token, std::string(what) + " " + std::to_string(*value) + " is outside " + std::to_string(low) +
-                      ".." + std::to_string(high));
-      return std::nullopt;
-    }
-    return value;
   }
 
   void ParseTitle() {
-    if (!Once(title_seen_) || !ExpectCount(2, "title \"name\"")) return;
-    const Token& name = tokens_[1];
+    if (!Once(title_seen_) || !in_.ExpectCount(2, "title \"name\"")) return;
+    const Token& name = in_.tokens()[1];
     if (name.kind != TokenKind::kString) {
-      Fail(name, "the title must be a quoted string");
+      in_.Fail(name, "the title must be a quoted string");
     } else if (name.text.size() > kModuleTitleBytes) {
-      Fail(name, "title is " + std::to_string(name.text.size()) + " characters long; at most 20 fit");
-    } else if (CheckPrintable(name)) {
+      in_.Fail(name, "title is " + std::to_string(name.text.size()) + " characters long; at most 20 fit");
+    } else if (in_.CheckPrintable(name)) {
       score_.title = name.text;
     }
   }
 
-  bool CheckPrintable(const Token& token) {
-    for (size_t i = 0; i < token.text.size(); ++i) {
-      const unsigned char c = static_cast<unsigned char>(token.text[i]);
-      if (c < 0x20 || c > 0x7E) {
-        return FailAt(token.column + 1 + static_cast<int>(i),
-                      "only printable ASCII characters fit in a name");
-      }
-    }
-    return true;
-  }
-
   void ParseSignature() {
-    if (!Once(signature_seen_) || !ExpectCount(2, "signature M.K.|FLT4|6CHN|8CHN|OCTA|none")) return;
+    if (!Once(signature_seen_) || !in_.ExpectCount(2, "signature M.K.|FLT4|6CHN|8CHN|OCTA|none")) return;
     if (first_body_line_) {
-      Fail(tokens_[0], "`signature` must come before the first instrument and pattern (line " +
-                           std::to_string(*first_body_line_) + ")");
+      in_.Fail(in_.tokens()[0], "`signature` must come before the first instrument and pattern (line " +
+                                    std::to_string(*first_body_line_) + ")");
       return;
     }
-    const Layout* layout = FindLayout(tokens_[1].text);
-    if (!layout || tokens_[1].kind != TokenKind::kWord) {
-      Fail(tokens_[1], "unknown signature " + Quoted(tokens_[1].text) +
-                           " (expected M.K., FLT4, 6CHN, 8CHN, OCTA or none)");
+    const Layout* layout = FindLayout(in_.tokens()[1].text);
+    if (!layout || in_.tokens()[1].kind != TokenKind::kWord) {
+      in_.Fail(in_.tokens()[1], "unknown signature " + Quoted(in_.tokens()[1].text) +
+                                    " (expected M.K., FLT4, 6CHN, 8CHN, OCTA or none)");
       return;
     }
     score_.layout = layout;
   }
 
   void ParseRestart() {
-    if (!Once(restart_seen_) || !ExpectCount(2, "restart N")) return;
-    if (auto value = Integer(tokens_[1], 0, 255, "restart position"))
+    if (!Once(restart_seen_) || !in_.ExpectCount(2, "restart N")) return;
+    if (auto value = in_.Integer(in_.tokens()[1], 0, 255, "restart position"))
       score_.restart = static_cast<uint8_t>(*value);
   }
 
   void ParseSongLength() {
-    if (!Once(song_length_seen_) || !ExpectCount(2, "songlength N")) return;
-    if (auto value = Integer(tokens_[1], 0, 255, "song length"))
+    if (!Once(song_length_seen_) || !in_.ExpectCount(2, "songlength N")) return;
+    if (auto value = in_.Integer(in_.tokens()[1], 0, 255, "song length"))
       score_.song_length = static_cast<uint8_t>(*value);
   }
 
   void ParseOrder() {
-    if (tokens_.size() < 2) {
-      FailAfterLast("`order` needs at least one pattern number");
+    if (in_.tokens().size() < 2) {
+      in_.FailAfterLast("`order` needs at least one pattern number");
       return;
     }
-    for (size_t i = 1; i < tokens_.size(); ++i) {
-      auto pattern = Integer(tokens_[i], 0, 255, "pattern number");
+    for (size_t i = 1; i < in_.tokens().size(); ++i) {
+      auto pattern = in_.Integer(in_.tokens()[i], 0, 255, "pattern number");
       if (!pattern) return;
       if (score_.orders.size() == kOrderListEntries) {
-        Fail(tokens_[i], "the order list is full: it holds 128 entries");
+        in_.Fail(in_.tokens()[i], "the order list is full: it holds 128 entries");
         return;
       }
       score_.orders.push_back(static_cast<uint8_t>(*pattern));
-      order_places_.push_back({line_, tokens_[i].column});
+      order_places_.push_back({in_.line(), in_.tokens()[i].column});
     }
   }
 
   void MarkBody() {
-    if (!first_body_line_) first_body_line_ = line_;
+    if (!first_body_line_) first_body_line_ = in_.line();
   }
 
   void ParsePattern() {
     MarkBody();
-    if (!ExpectCount(2, "pattern N")) return;
-    auto number = Integer(tokens_[1], 0, 255, "pattern number");
+    if (!in_.ExpectCount(2, "pattern N")) return;
+    auto number = in_.Integer(in_.tokens()[1], 0, 255, "pattern number");
     if (!number) return;
     if (pattern_places_.count(*number)) {
-      Fail(tokens_[1], "pattern " + std::to_string(*number) + " is already defined on line " +
-                           std::to_string(pattern_places_[*number].line));
+      in_.Fail(in_.tokens()[1], "pattern " + std::to_string(*number) + " is already defined on line " +
+                                    std::to_string(pattern_places_[*number].line));
       return;
     }
-    pattern_places_[*number] = {line_, tokens_[1].column};
+    pattern_places_[*number] = {in_.line(), in_.tokens()[1].column};
     pattern_ = &score_.patterns[*number];
     pattern_->assign(static_cast<size_t>(kRowsPerPattern * score_.layout->channel_count), Cell{});
     last_row_ = -1;
@@ -217,21 +179,21 @@ class ScoreParser {
 
   void ParseRow() {
     if (!pattern_) {
-      Fail(tokens_[0], "row line outside a pattern (start one with `pattern N`)");
+      in_.Fail(in_.tokens()[0], "row line outside a pattern (start one with `pattern N`)");
       return;
     }
-    auto row = ParseDecimal(tokens_[0].text);
+    auto row = ParseDecimal(in_.tokens()[0].text);
     if (!row) {
-      Fail(tokens_[0], "expected a row number 00..63, got " + Quoted(tokens_[0].text));
+      in_.Fail(in_.tokens()[0], "expected a row number 00..63, got " + Quoted(in_.tokens()[0].text));
       return;
     }
     if (*row > kRowsPerPattern - 1) {
-      Fail(tokens_[0], "row " + std::to_string(*row) + " is beyond the last row, 63");
+      in_.Fail(in_.tokens()[0], "row " + std::to_string(*row) + " is beyond the last row, 63");
       return;
     }
     if (*row <= last_row_) {
-      Fail(tokens_[0], "row " + std::to_string(*row) + " comes after row " + std::to_string(last_row_) +
-                           "; rows must increase");
+      in_.Fail(in_.tokens()[0], "row " + std::to_string(*row) + " comes after row " +
+                                    std::to_string(last_row_) + "; rows must increase");
       return;
     }
     last_row_ = static_cast<int>(*row);
@@ -239,23 +201,25 @@ class ScoreParser {
     // Cells are groups of three fields separated by bars.
     size_t i = 1;
     int channel = 0;
-    while (i < tokens_.size()) {
+    while (i < in_.tokens().size()) {
       if (channel == channels) {
-        Fail(tokens_[i], "this row has more than " + std::to_string(channels) + " cells; the " +
-                             std::string(score_.layout->name) + " layout has " + std::to_string(channels) +
-                             " channels");
+        in_.Fail(in_.tokens()[i], "this row has more than " + std::to_string(channels) + " cells; the " +
+                                      std::string(score_.layout->name) + " layout has " +
+                                      std::to_string(channels) + " channels");
         return;
       }
       std::vector<const Token*> fields;
-      while (i < tokens_.size() && tokens_[i].kind != TokenKind::kBar) fields.push_back(&tokens_[i++]);
-      const int column = fields.empty() ? (i < tokens_.size() ? tokens_[i].column : 0) : fields[0]->column;
+      while (i < in_.tokens().size() && in_.tokens()[i].kind != TokenKind::kBar)
+        fields.push_back(&in_.tokens()[i++]);
+      const int column =
+          fields.empty() ? (i < in_.tokens().size() ? in_.tokens()[i].column : 0) : fields[0]->column;
       if (fields.size() != 3) {
         if (fields.size() > 3) {
-          Fail(*fields[3], "a cell has three fields (note, instrument, effect); is a `|` missing?");
+          in_.Fail(*fields[3], "a cell has three fields (note, instrument, effect); is a `|` missing?");
         } else {
-          FailAt(column, "cell " + std::to_string(channel + 1) +
-                             " is incomplete: expected note, instrument and effect, like `C-2 01 A08` or "
-                             "`--- .. ...`");
+          in_.FailAt(column, "cell " + std::to_string(channel + 1) +
+                                 " is incomplete: expected note, instrument and effect, like `C-2 01 A08` or "
+                                 "`--- .. ...`");
         }
         return;
       }
@@ -266,10 +230,10 @@ class ScoreParser {
       }
       (*pattern_)[static_cast<size_t>(last_row_ * channels + channel)] = cell;
       ++channel;
-      if (i < tokens_.size()) {
+      if (i < in_.tokens().size()) {
         ++i;  // the bar
-        if (i == tokens_.size()) {
-          FailAfterLast("a `|` must be followed by a cell");
+        if (i == in_.tokens().size()) {
+          in_.FailAfterLast("a `|` must be followed by a cell");
           return;
         }
       }
@@ -287,7 +251,7 @@ class ScoreParser {
       auto period = ParseDecimal(text.substr(1));
       if (period && text[1] != '-' && text[1] != '+') {
         if (*period > 4095)
-          return Fail(token, "period " + std::to_string(*period) + " does not fit in 12 bits");
+          return in_.Fail(token, "period " + std::to_string(*period) + " does not fit in 12 bits");
         cell.period = static_cast<uint16_t>(*period);
         return true;
       }
@@ -295,28 +259,30 @@ class ScoreParser {
     if (text.size() == 3 && std::string_view("CDEFGAB").find(text[0]) != std::string_view::npos &&
         (text[1] == '-' || text[1] == '#') && text[2] >= '0' && text[2] <= '9') {
       if (text[1] == '#' && (text[0] == 'E' || text[0] == 'B')) {
-        return Fail(token, "there is no note " + Quoted(text) + "; write " + (text[0] == 'E' ? "F-" : "C-") +
-                               std::string(1, text[0] == 'E' ? text[2] : static_cast<char>(text[2] + 1)) +
-                               " instead");
+        return in_.Fail(token, "there is no note " + Quoted(text) + "; write " +
+                                   (text[0] == 'E' ? "F-" : "C-") +
+                                   std::string(1, text[0] == 'E' ? text[2] : static_cast<char>(text[2] + 1)) +
+                                   " instead");
       }
-      return Fail(token, "octave " + std::string(1, text[2]) + " of " + Quoted(text) +
-                             " is outside the module's octaves 1..3");
+      return in_.Fail(token, "octave " + std::string(1, text[2]) + " of " + Quoted(text) +
+                                 " is outside the module's octaves 1..3");
     }
-    return Fail(token, "expected a note such as C-2, C#2, --- or p428, got " + Quoted(text));
+    return in_.Fail(token, "expected a note such as C-2, C#2, --- or p428, got " + Quoted(text));
   }
 
   bool ParseInstrumentField(const Token& token, Cell& cell) {
     if (token.text == ".." || token.text == "00") return true;
     auto number = ParseHex(token.text, 2);
     if (!number)
-      return Fail(token, "expected an instrument number as two hex digits or .., got " + Quoted(token.text));
+      return in_.Fail(token,
+                      "expected an instrument number as two hex digits or .., got " + Quoted(token.text));
     if (*number > static_cast<unsigned>(score_.layout->instrument_count)) {
-      return Fail(token, "instrument " + token.text + " is beyond the " +
-                             std::to_string(score_.layout->instrument_count) + " instruments of the " +
-                             std::string(score_.layout->name) + " layout");
+      return in_.Fail(token, "instrument " + token.text + " is beyond the " +
+                                 std::to_string(score_.layout->instrument_count) + " instruments of the " +
+                                 std::string(score_.layout->name) + " layout");
     }
     cell.instrument = static_cast<uint8_t>(*number);
-    if (!instrument_uses_.count(*number)) instrument_uses_[*number] = {line_, token.column};
+    if (!instrument_uses_.count(*number)) instrument_uses_[*number] = {in_.line(), token.column};
     return true;
   }
 
@@ -324,8 +290,8 @@ class ScoreParser {
     if (token.text == "...") return true;
     auto effect = ParseHex(token.text, 3);
     if (!effect) {
-      return Fail(token, "expected an effect as three hex digits (effect and parameter) or ..., got " +
-                             Quoted(token.text));
+      return in_.Fail(token, "expected an effect as three hex digits (effect and parameter) or ..., got " +
+                                 Quoted(token.text));
     }
     cell.effect = static_cast<uint8_t>(*effect >> 8);
     cell.param = static_cast<uint8_t>(*effect);
@@ -334,145 +300,69 @@ class ScoreParser {
 
   void ParseInstrument() {
     MarkBody();
-    if (tokens_.size() < 3) {
-      FailAfterLast("expected `instrument N \"name\" ...`");
+    const std::vector<Token>& tokens = in_.tokens();
+    if (tokens.size() < 3) {
+      in_.FailAfterLast("expected `instrument N \"name\" ...`");
       return;
     }
-    auto number = Integer(tokens_[1], 1, score_.layout->instrument_count, "instrument number");
+    auto number = in_.Integer(tokens[1], 1, score_.layout->instrument_count, "instrument number");
     if (!number) return;
     if (instrument_places_.count(*number)) {
-      Fail(tokens_[1], "instrument " + std::to_string(*number) + " is already defined on line " +
-                           std::to_string(instrument_places_[*number].line));
+      in_.Fail(tokens[1], "instrument " + std::to_string(*number) + " is already defined on line " +
+                              std::to_string(instrument_places_[*number].line));
       return;
     }
-    instrument_places_[*number] = {line_, tokens_[1].column};
-    const Token& name = tokens_[2];
+    instrument_places_[*number] = {in_.line(), tokens[1].column};
+    const Token& name = tokens[2];
     if (name.kind != TokenKind::kString) {
-      Fail(name, "expected the instrument's name as a quoted string");
+      in_.Fail(name, "expected the instrument's name as a quoted string");
       return;
     }
     if (name.text.size() > kInstrumentNameBytes) {
-      Fail(name,
-           "instrument name is " + std::to_string(name.text.size()) + " characters long; at most 22 fit");
+      in_.Fail(name,
+               "instrument name is " + std::to_string(name.text.size()) + " characters long; at most 22 fit");
       return;
     }
-    if (!CheckPrintable(name)) return;
+    if (!in_.CheckPrintable(name)) return;
     Instrument instrument;
     instrument.name = name.text;
+    std::optional<InstrumentLine> read =
+        ReadInstrumentSettings(in_, *score_.layout, sounds_, std::move(instrument));
+    if (!read) return;
+    if (read->opens_recipe) {
+      recipe_ = OpenRecipe{*number, std::move(read->instrument), in_.line(), tokens.back().column, {}};
+      return;
+    }
+    score_.instruments[*number - 1] = std::move(read->instrument);
+  }
 
-    bool recipe = tokens_.back().kind == TokenKind::kWord && tokens_.back().text == "recipe";
-    const size_t option_end = tokens_.size() - (recipe ? 1 : 0);
-    std::optional<Wave> wave;
-    long cycle = 32, length = -1, amplitude = 127;
-    std::optional<std::pair<long, long>> loop;
-    const Token* loop_token = nullptr;
-    std::vector<std::string> seen;
-    for (size_t i = 3; i < option_end; ++i) {
-      const Token& token = tokens_[i];
-      auto kv = SplitKeyValue(token);
-      if (!kv) {
-        Fail(token,
-             "expected key=value (wave, cycle, length, loop, volume, finetune, amplitude) or `recipe`, got " +
-                 Quoted(token.text));
-        return;
-      }
-      if (std::find(seen.begin(), seen.end(), kv->key) != seen.end()) {
-        FailAt(kv->key_column, "`" + kv->key + "` is given twice");
-        return;
-      }
-      seen.push_back(kv->key);
-      Token value{TokenKind::kWord, kv->value, kv->value_column};
-      const bool wave_key = kv->key == "wave" || kv->key == "cycle" || kv->key == "length" ||
-                            kv->key == "loop" || kv->key == "amplitude";
-      if (recipe && wave_key) {
-        FailAt(kv->key_column,
-               "`" + kv->key + "` belongs to a wave instrument; a recipe sets its sound inside");
-        return;
-      }
-      if (kv->key == "wave") {
-        wave = ParseWave(kv->value);
-        if (!wave) {
-          Fail(value, "unknown wave " + Quoted(kv->value) +
-                          " (expected sine, square, saw, triangle, noise or silence)");
-          return;
-        }
-      } else if (kv->key == "cycle") {
-        auto v = Integer(value, 1, kMaxSampleBytes, "cycle");
-        if (!v) return;
-        cycle = *v;
-      } else if (kv->key == "length") {
-        auto v = Integer(value, 0, kMaxSampleBytes, "sample length");
-        if (!v) return;
-        if (*v % 2 != 0) {
-          Fail(value, "sample length " + std::to_string(*v) + " is odd; modules store whole 16-bit words");
-          return;
-        }
-        length = *v;
-      } else if (kv->key == "amplitude") {
-        auto v = Integer(value, 0, 127, "amplitude");
-        if (!v) return;
-        amplitude = *v;
-      } else if (kv->key == "volume") {
-        auto v = Integer(value, 0, 64, "volume");
-        if (!v) return;
-        instrument.volume = static_cast<uint8_t>(*v);
-      } else if (kv->key == "finetune") {
-        auto v = Integer(value, -8, 7, "finetune");
-        if (!v) return;
-        instrument.finetune = static_cast<uint8_t>(*v & 0x0F);
-      } else if (kv->key == "loop") {
-        loop_token = &tokens_[i];
-        if (kv->value == "none") continue;
-        const size_t comma = kv->value.find(',');
-        if (comma == std::string::npos) {
-          Fail(value, "expected loop=start,length in bytes or loop=none");
-          return;
-        }
-        Token start_token{TokenKind::kWord, kv->value.substr(0, comma), value.column};
-        Token length_value{TokenKind::kWord, kv->value.substr(comma + 1),
-                           value.column + static_cast<int>(comma) + 1};
-        auto start = Integer(start_token, 0, kMaxSampleBytes, "loop start");
-        if (!start) return;
-        auto size = Integer(length_value, 0, kMaxSampleBytes, "loop length");
-        if (!size) return;
-        if (!score_.layout->signature.empty() && (*start % 2 != 0 || *size % 2 != 0)) {
-          Fail(value, "loop start and length must be even: this layout stores them in words");
-          return;
-        }
-        loop = {*start, *size};
-      } else {
-        FailAt(kv->key_column, "unknown instrument setting `" + kv->key +
-                                   "` (expected wave, cycle, length, loop, volume, finetune, amplitude)");
-        return;
-      }
+  void ParseRaw() {
+    if (!in_.ExpectCount(3, "raw OFFSET HEXBYTES")) return;
+    const std::vector<Token>& tokens = in_.tokens();
+    auto offset = in_.Integer(tokens[1], 0, static_cast<long>(kLargestModuleBytes), "raw offset");
+    if (!offset) return;
+    const std::string& hex = tokens[2].text;
+    RawBytes raw{static_cast<uint32_t>(*offset), {}};
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+      auto byte = ParseHex(std::string_view(hex).substr(i, 2), 2);
+      if (!byte) break;
+      raw.bytes.push_back(static_cast<uint8_t>(*byte));
     }
-    if (recipe) {
-      recipe_ = OpenRecipe{*number, std::move(instrument), line_, tokens_.back().column, {}};
+    if (tokens[2].kind != TokenKind::kWord || hex.size() % 2 != 0 || raw.bytes.size() * 2 != hex.size()) {
+      in_.Fail(tokens[2], "expected the bytes as pairs of hex digits, like 00FF7E");
       return;
     }
-    if (!wave) {
-      FailAfterLast("the instrument needs wave=... and length=..., or `recipe` and a recipe block");
-      return;
+    score_.raw.push_back(std::move(raw));
+    raw_places_.push_back({in_.line(), tokens[1].column});
+  }
+
+  void ParseTruncate() {
+    if (!Once(truncate_seen_) || !in_.ExpectCount(2, "truncate BYTES")) return;
+    if (auto size =
+            in_.Integer(in_.tokens()[1], 0, static_cast<long>(kLargestModuleBytes), "truncated size")) {
+      score_.truncated_size = static_cast<uint32_t>(*size);
+      truncate_place_ = {in_.line(), in_.tokens()[1].column};
     }
-    if (length < 0) {
-      FailAfterLast("the instrument needs length=... (bytes, even)");
-      return;
-    }
-    instrument.sample =
-        RenderWave(*wave, static_cast<int>(cycle), static_cast<int>(length), static_cast<int>(amplitude));
-    if (loop) {
-      if (loop->first + loop->second > length) {
-        FailAt(SplitKeyValue(*loop_token)->value_column,
-               "loop " + std::to_string(loop->first) + "," + std::to_string(loop->second) + " ends at byte " +
-                   std::to_string(loop->first + loop->second) + ", beyond the sample's length " +
-                   std::to_string(length));
-        return;
-      }
-      instrument.looped = true;
-      instrument.loop_start = static_cast<uint32_t>(loop->first);
-      instrument.loop_length = static_cast<uint32_t>(loop->second);
-    }
-    score_.instruments[*number - 1] = std::move(instrument);
   }
 
   void CloseRecipe() {
@@ -516,6 +406,34 @@ class ScoreParser {
         return;
       }
     }
+    CheckRawBytes();
+  }
+
+  // Raw bytes lie over what is written or continue it without a gap, and a
+  // truncated file keeps every one of them.
+  void CheckRawBytes() {
+    size_t size = ModuleSize(score_);
+    for (size_t i = 0; i < score_.raw.size(); ++i) {
+      const RawBytes& raw = score_.raw[i];
+      if (raw.offset > size) {
+        diag_.Fail(raw_places_[i].line, raw_places_[i].column,
+                   "raw bytes at " + std::to_string(raw.offset) + " would leave a gap: the module is " +
+                       std::to_string(size) + " bytes long there");
+        return;
+      }
+      size = std::max(size, raw.offset + raw.bytes.size());
+      if (score_.truncated_size && raw.offset + raw.bytes.size() > *score_.truncated_size) {
+        diag_.Fail(raw_places_[i].line, raw_places_[i].column,
+                   "raw bytes up to " + std::to_string(raw.offset + raw.bytes.size()) +
+                       " lie beyond the truncated size " + std::to_string(*score_.truncated_size));
+        return;
+      }
+    }
+    if (score_.truncated_size && *score_.truncated_size > size) {
+      diag_.Fail(truncate_place_.line, truncate_place_.column,
+                 "truncate " + std::to_string(*score_.truncated_size) + " is beyond the module's " +
+                     std::to_string(size) + " bytes");
+    }
   }
 
   struct OpenRecipe {
@@ -529,13 +447,16 @@ class ScoreParser {
   std::string_view text_;
   Diagnostics diag_;
   Score score_;
-  int line_ = 0;
-  std::vector<Token> tokens_;
-  std::optional<int> title_seen_, signature_seen_, restart_seen_, song_length_seen_, first_body_line_;
+  LineReader in_;
+  const SoundReader& sounds_;
+  std::optional<int> title_seen_, signature_seen_, restart_seen_, song_length_seen_, first_body_line_,
+      truncate_seen_;
   std::vector<Place> order_places_;
   std::map<long, Place> pattern_places_;
   std::map<long, Place> instrument_places_;
   std::map<unsigned, Place> instrument_uses_;
+  std::vector<Place> raw_places_;
+  Place truncate_place_;
   std::vector<Cell>* pattern_ = nullptr;
   int last_row_ = -1;
   std::optional<OpenRecipe> recipe_;
@@ -543,8 +464,8 @@ class ScoreParser {
 
 }  // namespace
 
-ParseOutcome ParseScore(std::string_view text, std::string_view file_name) {
-  return ScoreParser(text, file_name).Run();
+ParseOutcome ParseScore(std::string_view text, std::string_view file_name, const SoundReader& sounds) {
+  return ScoreParser(text, file_name, sounds).Run();
 }
 
 }  // namespace composer

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "tools/composer/score.h"
+#include "tools/composer/sound.h"
 
 namespace composer {
 
@@ -13,6 +14,8 @@ struct ParseOutcome {
   std::string error;  // "file:line:column: message", empty on success
 };
 
-ParseOutcome ParseScore(std::string_view text, std::string_view file_name);
+// `sounds` reads the files of `sample "FILE"` instruments; without one such
+// an instrument is a fault.
+ParseOutcome ParseScore(std::string_view text, std::string_view file_name, const SoundReader& sounds);
 
 }  // namespace composer

@@ -23,7 +23,7 @@ TEST(Errors, NameFileLineAndColumn) {
   const std::vector<ErrorCase> cases = {
       {"tempo 5\norder 0\npattern 0\n",
        "song.score:1:1: unknown keyword \"tempo\" (expected title, signature, restart, songlength, order, "
-       "instrument, pattern or a row)"},
+       "instrument, pattern, a row, raw or truncate)"},
       {"title \"A title that is too long\"\n", "song.score:1:7: title is 24 characters long; at most 20 fit"},
       {"title \"unclosed\n", "song.score:1:7: string is not closed with '\"'"},
       {"signature XYZW\n",
@@ -88,7 +88,8 @@ TEST(Errors, NameFileLineAndColumn) {
       {"instrument 1 \"x\" wave=sine length=64 wave=saw\n", "song.score:1:38: `wave` is given twice"},
       {"instrument 1 \"x\" wave=sine\n", "song.score:1:27: the instrument needs length=... (bytes, even)"},
       {"instrument 1 \"x\" volume=3\n",
-       "song.score:1:26: the instrument needs wave=... and length=..., or `recipe` and a recipe block"},
+       "song.score:1:26: the instrument needs wave=... and length=..., `sample \"FILE\"`, or `recipe` and a "
+       "recipe block"},
       {"instrument 1 \"x\" wave=sine length=2\ninstrument 1 \"y\" wave=sine length=2\n",
        "song.score:2:12: instrument 1 is already defined on line 1"},
       {"end\n", "song.score:1:1: `end` without an open recipe"},

@@ -1,0 +1,93 @@
+#include "tools/composer/sound_files.h"
+
+#include <fcntl.h>
+#include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+#include <system_error>
+
+#include "tools/composer/sample_convert.h"
+#include "tools/composer/score.h"
+
+namespace composer {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Inside(const fs::path& root, const fs::path& file) {
+  return std::mismatch(root.begin(), root.end(), file.begin(), file.end()).first == root.end();
+}
+
+// The descriptor outlives libsndfile's handle and is closed whatever libsndfile did.
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    if (fd >= 0) close(fd);
+  }
+};
+struct CloseSound {
+  void operator()(SNDFILE* file) const { sf_close(file); }
+};
+using SoundHandle = std::unique_ptr<SNDFILE, CloseSound>;
+
+std::string ReadSound(const fs::path& file, int target_rate, Sound* sound) {
+  const Descriptor descriptor{open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+  if (descriptor.fd < 0)
+    return "cannot be opened (" + std::error_code(errno, std::generic_category()).message() + ")";
+  struct stat status {};
+  if (fstat(descriptor.fd, &status) != 0 || !S_ISREG(status.st_mode)) return "is not a regular file";
+  SF_INFO info{};
+  const SoundHandle handle(sf_open_fd(descriptor.fd, SFM_READ, &info, SF_FALSE));
+  if (!handle) return "is not a sound file libsndfile reads (" + std::string(sf_strerror(nullptr)) + ")";
+  if (info.channels < 1 || info.samplerate < 1) return "has no channels or no sample rate";
+  const int64_t longest = LongestConvertibleFrames(info.samplerate, target_rate);
+  if (info.frames > longest) {
+    return "is " + std::to_string(info.frames) + " frames at " + std::to_string(info.samplerate) +
+           " Hz; at " + std::to_string(target_rate) + " Hz a module sample holds " + std::to_string(longest) +
+           " of them (" + std::to_string(kMaxSampleBytes) + " bytes)";
+  }
+  sound->rate = info.samplerate;
+  sound->channels = info.channels;
+  sound->samples.assign(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels), 0);
+  if (sf_readf_int(handle.get(), sound->samples.data(), info.frames) != info.frames) {
+    return "cannot be read to its end (" + std::string(sf_strerror(handle.get())) + ")";
+  }
+  return {};
+}
+
+}  // namespace
+
+SoundReader FolderSoundReader(const fs::path& folder) {
+  return [folder](const std::string& path, int target_rate, Sound* sound) -> std::string {
+    std::error_code error;
+    const fs::path root = fs::canonical(folder.empty() ? fs::path(".") : folder, error);
+    if (error) return "the score's folder cannot be found (" + error.message() + ")";
+    const fs::path file = fs::canonical(root / path, error);
+    if (error) return "cannot be found (" + error.message() + ")";
+    if (!Inside(root, file)) return "leads out of the score's folder (through a symbolic link)";
+    return ReadSound(file, target_rate, sound);
+  };
+}
+
+std::string WriteSampleWav(const fs::path& path, const std::vector<int8_t>& sample, int rate) {
+  SF_INFO info{};
+  info.samplerate = rate;
+  info.channels = 1;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_U8;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (file == nullptr) return path.string() + ": cannot be written (" + sf_strerror(nullptr) + ")";
+  std::vector<short> frames(sample.begin(), sample.end());
+  for (short& s : frames) s = static_cast<short>(s * 256);
+  const sf_count_t written = sf_writef_short(file, frames.data(), static_cast<sf_count_t>(frames.size()));
+  const std::string write_error = sf_strerror(file);
+  const int closed = sf_close(file);
+  if (written != static_cast<sf_count_t>(frames.size()) || closed != 0) {
+    return path.string() + ": cannot be written (" + write_error + ")";
+  }
+  return {};
+}
+
+}  // namespace composer
