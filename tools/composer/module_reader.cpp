@@ -28,7 +28,7 @@ std::string Hex(unsigned value, int digits) {
 
 }  // namespace
 
-std::optional<ModuleImage> ReadModule(const std::vector<uint8_t>& bytes, std::string* error) {
+std::optional<ModuleImage> ReadModuleHeader(const std::vector<uint8_t>& bytes, std::string* error) {
   ModuleImage module;
   if (bytes.size() >= kLongHeaderBytes) {
     const std::string signature(bytes.begin() + kSignatureOffset, bytes.begin() + kLongHeaderBytes);
@@ -37,9 +37,7 @@ std::optional<ModuleImage> ReadModule(const std::vector<uint8_t>& bytes, std::st
     }
   }
   if (!module.layout) module.layout = FindLayout("none");
-  const bool long_layout = !module.layout->signature.empty();
-  const size_t header_bytes = long_layout ? kLongHeaderBytes : kShortHeaderBytes;
-  if (bytes.size() < header_bytes) {
+  if (bytes.size() < HeaderBytes(module)) {
     *error = "module is shorter than its header (" + std::to_string(bytes.size()) + " bytes)";
     return std::nullopt;
   }
@@ -60,11 +58,33 @@ std::optional<ModuleImage> ReadModule(const std::vector<uint8_t>& bytes, std::st
   module.restart = bytes[song_fields + 1];
   const auto orders = bytes.begin() + song_fields + kOrderListOffsetInSongFields;
   module.orders.assign(orders, orders + kOrderListEntries);
+  return module;
+}
 
-  const int pattern_count = 1 + *std::max_element(module.orders.begin(), module.orders.end());
-  const size_t pattern_bytes =
-      static_cast<size_t>(kRowsPerPattern) * module.layout->channel_count * kCellBytes;
-  size_t at = header_bytes;
+size_t HeaderBytes(const ModuleImage& module) {
+  return module.layout->signature.empty() ? kShortHeaderBytes : kLongHeaderBytes;
+}
+
+int PatternCount(const ModuleImage& module) {
+  return 1 + *std::max_element(module.orders.begin(), module.orders.end());
+}
+
+size_t PatternBytes(const ModuleImage& module) {
+  return static_cast<size_t>(kRowsPerPattern) * module.layout->channel_count * kCellBytes;
+}
+
+size_t AnnouncedSize(const ModuleImage& module) {
+  size_t size = HeaderBytes(module) + PatternCount(module) * PatternBytes(module);
+  for (const InstrumentRecord& record : module.instruments) size += record.length_words * size_t{2};
+  return size;
+}
+
+std::optional<ModuleImage> ReadModule(const std::vector<uint8_t>& bytes, std::string* error) {
+  std::optional<ModuleImage> module = ReadModuleHeader(bytes, error);
+  if (!module) return std::nullopt;
+  const int pattern_count = PatternCount(*module);
+  const size_t pattern_bytes = PatternBytes(*module);
+  size_t at = HeaderBytes(*module);
   if (bytes.size() < at + pattern_count * pattern_bytes) {
     *error = "module ends inside its " + std::to_string(pattern_count) + " patterns";
     return std::nullopt;
@@ -76,9 +96,9 @@ std::optional<ModuleImage> ReadModule(const std::vector<uint8_t>& bytes, std::st
                        static_cast<uint8_t>((bytes[at] & 0xF0) | bytes[at + 2] >> 4),
                        static_cast<uint8_t>(bytes[at + 2] & 0x0F), bytes[at + 3]});
     }
-    module.patterns.push_back(std::move(cells));
+    module->patterns.push_back(std::move(cells));
   }
-  for (InstrumentRecord& record : module.instruments) {
+  for (InstrumentRecord& record : module->instruments) {
     const size_t length = record.length_words * size_t{2};
     if (bytes.size() < at + length) {
       *error = "module ends inside the sample of instrument \"" + host::PrintableText(record.name) + "\"";
@@ -96,37 +116,6 @@ std::string FormatCell(const Cell& cell) {
   text += cell.instrument == 0 ? ".." : Hex(cell.instrument, 2);
   text += ' ';
   text += cell.effect == 0 && cell.param == 0 ? "..." : Hex(cell.effect, 1) + Hex(cell.param, 2);
-  return text;
-}
-
-std::string FormatModule(const ModuleImage& module) {
-  std::string text = "title \"" + host::PrintableText(module.title) + "\"\n";
-  text += "signature " + std::string(module.layout->name) + "\n";
-  text += "restart " + std::to_string(module.restart) + "\n";
-  text += "songlength " + std::to_string(module.song_length) + "\n";
-  text += "order";
-  for (int i = 0; i < module.song_length && i < kOrderListEntries; ++i)
-    text += " " + std::to_string(module.orders[i]);
-  text += "\n";
-  for (size_t i = 0; i < module.instruments.size(); ++i) {
-    const InstrumentRecord& r = module.instruments[i];
-    if (r.length_words == 0 && r.name.empty()) continue;
-    text += "# instrument " + std::to_string(i + 1) + " \"" + host::PrintableText(r.name) +
-            "\" length=" + std::to_string(r.length_words * 2) + " volume=" + std::to_string(r.volume) +
-            " finetune=" + std::to_string(r.finetune_byte & 0x0F) + " loop=" + std::to_string(r.loop_start) +
-            "," + std::to_string(r.loop_length) + "\n";
-  }
-  const int channels = module.layout->channel_count;
-  for (size_t p = 0; p < module.patterns.size(); ++p) {
-    text += "pattern " + std::to_string(p) + "\n";
-    for (int row = 0; row < kRowsPerPattern; ++row) {
-      text += (row < 10 ? "0" : "") + std::to_string(row);
-      for (int c = 0; c < channels; ++c) {
-        text += (c == 0 ? " " : " | ") + FormatCell(module.patterns[p][row * channels + c]);
-      }
-      text += "\n";
-    }
-  }
   return text;
 }
 

@@ -31,16 +31,22 @@ struct ModuleImage {
   std::vector<std::vector<Cell>> patterns;    // highest order entry + 1
 };
 
+// The header alone: layout, title, instrument records (without samples) and
+// song fields. Fails only when the file is shorter than its header.
+std::optional<ModuleImage> ReadModuleHeader(const std::vector<uint8_t>& bytes, std::string* error);
+
 // Fails (with a message in *error) only when the file is too short for what
 // its header announces.
 std::optional<ModuleImage> ReadModule(const std::vector<uint8_t>& bytes, std::string* error);
 
+size_t HeaderBytes(const ModuleImage& module);
+// The highest entry of the whole order list plus one, as a player reads them.
+int PatternCount(const ModuleImage& module);
+size_t PatternBytes(const ModuleImage& module);
+// What the header announces: itself, the patterns and every sample.
+size_t AnnouncedSize(const ModuleImage& module);
+
 // One cell in the score's notation: "C-2 01 A08", "--- .. ...".
 std::string FormatCell(const Cell& cell);
-
-// The whole song as score text (instruments as comments, since samples are not
-// written back as recipes). The title and the names show only printable
-// characters, so a module cannot steer the terminal it is dumped to.
-std::string FormatModule(const ModuleImage& module);
 
 }  // namespace composer

@@ -8,24 +8,26 @@ namespace {
 enum Option { kDump };
 
 constexpr cli::OptionSpec kOptions[] = {
-    {kDump, "--dump", "", "print MODULE's header and patterns as score text instead"},
+    {kDump, "--dump", "", "write MODULE as a score and WAV samples in OUTDIR (new or empty) instead"},
 };
 
 constexpr cli::ExitCode kExitCodes[] = {
-    {0, "the module was written, or the dump printed"},
+    {0, "the module was written, or the dump"},
     {kExitScoreFault,
      "a bad command line; an input that is missing, no regular file or too large; a fault in the "
-     "score (its place is named); a module that is the score or cannot be written"},
-    {host::kExitInterrupted, "stopped by Ctrl-C; the module was not written"},
-    {host::kExitTerminated, "stopped by SIGTERM; the module was not written"},
+     "score (its place is named); a module that is the score or cannot be written; a module that "
+     "cannot be dumped, or a dump folder that is not empty"},
+    {host::kExitInterrupted, "stopped by Ctrl-C; the module (or the dump) was not written"},
+    {host::kExitTerminated, "stopped by SIGTERM; the module (or the dump) was not written"},
 };
 
 constexpr cli::ProgramInfo kProgram{
     "zwermcompose",
     "SCORE OUT.mod\n"
-    "--dump MODULE",
+    "--dump MODULE OUTDIR",
     "Compiles a text score with synthesis recipes into a ProTracker module.\n"
-    "The module is written beside OUT.mod and renamed over it only when complete.",
+    "The module is written beside OUT.mod and renamed over it only when complete.\n"
+    "--dump writes a score that compiles back to MODULE byte for byte.",
     kOptions,
     kExitCodes,
 };
@@ -48,13 +50,12 @@ cli::Parsed<ComposeOptions> ParseComposeOptions(int argc, const char* const* arg
   cli::Parsed<ComposeOptions> parsed = cli::ReadOptions<ComposeOptions>(line, Read);
   if (!parsed.Runs()) return parsed;
   ComposeOptions& o = parsed.options;
-  const size_t wanted = o.dump ? 1 : 2;
-  if (line.operands.size() != wanted) {
-    parsed.error = o.dump ? "--dump takes one MODULE" : "expected SCORE and OUT.mod";
+  if (line.operands.size() != 2) {
+    parsed.error = o.dump ? "--dump takes MODULE and OUTDIR" : "expected SCORE and OUT.mod";
     return parsed;
   }
   o.input = line.operands[0];
-  if (!o.dump) o.output = line.operands[1];
+  o.output = line.operands[1];
   return parsed;
 }
 

@@ -11,7 +11,7 @@ namespace composer {
 struct ComposeOptions {
   bool dump = false;
   std::string input;   // the score, or with dump the module
-  std::string output;  // the module to write; empty with dump
+  std::string output;  // the module to write, or with dump the folder
 };
 
 cli::Parsed<ComposeOptions> ParseComposeOptions(int argc, const char* const* argv);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <system_error>
 
+#include "host/files/output_file.h"
 #include "tools/composer/sample_convert.h"
 #include "tools/composer/score.h"
 
@@ -73,21 +74,23 @@ SoundReader FolderSoundReader(const fs::path& folder) {
 }
 
 std::string WriteSampleWav(const fs::path& path, const std::vector<int8_t>& sample, int rate) {
+  host::OutputFile out;
+  if (std::string error = out.Open(path.string()); !error.empty()) return error;
   SF_INFO info{};
   info.samplerate = rate;
   info.channels = 1;
   info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_U8;
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (file == nullptr) return path.string() + ": cannot be written (" + sf_strerror(nullptr) + ")";
+  SoundHandle file(sf_open_fd(out.Descriptor(), SFM_WRITE, &info, SF_FALSE));
+  if (!file) return "cannot write " + path.string() + " (" + sf_strerror(nullptr) + ")";
   std::vector<short> frames(sample.begin(), sample.end());
   for (short& s : frames) s = static_cast<short>(s * 256);
-  const sf_count_t written = sf_writef_short(file, frames.data(), static_cast<sf_count_t>(frames.size()));
-  const std::string write_error = sf_strerror(file);
-  const int closed = sf_close(file);
-  if (written != static_cast<sf_count_t>(frames.size()) || closed != 0) {
-    return path.string() + ": cannot be written (" + write_error + ")";
-  }
-  return {};
+  const bool whole = sf_writef_short(file.get(), frames.data(), static_cast<sf_count_t>(frames.size())) ==
+                     static_cast<sf_count_t>(frames.size());
+  const std::string write_error = sf_strerror(file.get());
+  // Closed first, so the header holds the length before the file takes its name.
+  const bool closed = sf_close(file.release()) == 0;
+  if (!whole || !closed) return "cannot write " + path.string() + " (" + write_error + ")";
+  return out.Commit();
 }
 
 }  // namespace composer

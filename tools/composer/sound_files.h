@@ -16,8 +16,8 @@ namespace composer {
 // link, is refused, and so is anything but a regular file.
 SoundReader FolderSoundReader(const std::filesystem::path& folder);
 
-// Writes a module sample as an 8-bit mono WAV at `rate`. Returns an error
-// message, empty on success.
+// Writes a module sample as an 8-bit mono WAV at `rate`, under its name only
+// once complete. Returns a one-line error, empty on success.
 std::string WriteSampleWav(const std::filesystem::path& path, const std::vector<int8_t>& sample, int rate);
 
 }  // namespace composer

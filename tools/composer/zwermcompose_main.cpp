@@ -1,8 +1,10 @@
-// zwermcompose SCORE OUT.mod  -- compile a score into a module.
-// zwermcompose --dump MODULE  -- print a module's header and patterns as score text.
+// zwermcompose SCORE OUT.mod          -- compile a score into a module.
+// zwermcompose --dump MODULE OUTDIR   -- write a module as a score and WAV samples that compile back to it.
 
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "host/files/input_file.h"
@@ -11,11 +13,14 @@
 #include "host/signals/stop_signal.h"
 #include "player/song/module_format.h"
 #include "tools/composer/composer.h"
-#include "tools/composer/module_reader.h"
+#include "tools/composer/module_dump.h"
 #include "tools/composer/options.h"
+#include "tools/composer/score.h"
+#include "tools/composer/sound_files.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using composer::kExitScoreFault;
 
 // A score is text written by hand; the whole song's is some 20 KiB.
@@ -27,20 +32,68 @@ int Stopped(const std::string& left) {
   return host::SignalExitCode(signal);
 }
 
-int Dump(const std::string& path) {
+// The dump goes into a folder of its own, so it never replaces a file.
+std::string PrepareFolder(const fs::path& folder) {
+  std::error_code error;
+  if (fs::exists(folder, error)) {
+    if (!fs::is_directory(folder, error)) return folder.string() + ": is not a folder";
+    if (!fs::is_empty(folder, error)) return folder.string() + ": is not empty; give a new or empty folder";
+    return {};
+  }
+  if (!fs::create_directories(folder, error)) {
+    return folder.string() + ": cannot be made (" + error.message() + ")";
+  }
+  return {};
+}
+
+int Dump(const std::string& module_path, const fs::path& folder) {
   std::vector<uint8_t> bytes;
-  if (std::string error = host::ReadInputFile(path, {"module", kLargestModuleBytes}, &bytes);
+  if (std::string error = host::ReadInputFile(module_path, {"module", kLargestModuleBytes}, &bytes);
       !error.empty()) {
     std::cerr << error << "\n";
     return kExitScoreFault;
   }
-  std::string error;
-  auto module = composer::ReadModule(bytes, &error);
-  if (!module) {
-    std::cerr << path << ": " << error << "\n";
+  const composer::ModuleDump dump = composer::DumpModule(bytes);
+  if (!dump.error.empty()) {
+    std::cerr << module_path << ": " << dump.error << "\n";
     return kExitScoreFault;
   }
-  std::cout << composer::FormatModule(*module);
+  if (std::string error = PrepareFolder(folder); !error.empty()) {
+    std::cerr << error << "\n";
+    return kExitScoreFault;
+  }
+  // Every file appears whole under its name; a failure or a stop takes back those written.
+  std::vector<fs::path> written;
+  auto take_back = [&] {
+    std::error_code ignored;
+    for (const fs::path& path : written) fs::remove(path, ignored);
+  };
+  for (const composer::DumpedSample& sample : dump.samples) {
+    if (host::StopSignal() != 0) break;
+    const fs::path path = folder / sample.file_name;
+    if (std::string error = composer::WriteSampleWav(path, sample.sample, composer::kDefaultSampleRate);
+        !error.empty()) {
+      take_back();
+      std::cerr << error << "\n";
+      return kExitScoreFault;
+    }
+    written.push_back(path);
+  }
+  const std::string stem = fs::path(module_path).stem().string();
+  const fs::path score = folder / ((stem.empty() ? "song" : stem) + ".score");
+  if (host::StopSignal() == 0) {
+    if (std::string error = host::WriteOutputFile(score, dump.score.data(), dump.score.size());
+        !error.empty()) {
+      take_back();
+      std::cerr << error << "\n";
+      return kExitScoreFault;
+    }
+    written.push_back(score);
+  }
+  if (host::StopSignal() != 0) {
+    take_back();
+    return Stopped("the dump was not written");
+  }
   return 0;
 }
 
@@ -66,8 +119,10 @@ int Compile(const std::string& score_path, const std::string& module_path) {
     std::cerr << error << "\n";
     return kExitScoreFault;
   }
+  // Sound files named in the score are read from the score's folder, wherever this runs.
   const composer::CompileResult result =
-      composer::CompileScore(std::string(bytes.begin(), bytes.end()), score_path);
+      composer::CompileScore(std::string(bytes.begin(), bytes.end()), score_path,
+                             composer::FolderSoundReader(fs::path(score_path).parent_path()));
   if (!result.ok()) {
     std::cerr << result.error << "\n";
     return kExitScoreFault;
@@ -91,6 +146,6 @@ int main(int argc, char** argv) {
     return cli::Deliver(*reply, stdout, stderr);
   }
   const composer::ComposeOptions& options = parsed.options;
-  if (options.dump) return Dump(options.input);
+  if (options.dump) return Dump(options.input, options.output);
   return Compile(options.input, options.output);
 }

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "tests/tools/composer/sound_file_fixture.h"
 #include "tools/composer/composer.h"
 
 namespace {
@@ -45,6 +46,19 @@ TEST_F(Cli, WritesTheSameBytesAsTheLibrary) {
   std::ifstream in(dir_ / "song.mod", std::ios::binary);
   const std::vector<uint8_t> written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(written, composer::CompileScore(text, "x").module);
+}
+
+TEST_F(Cli, ReadsSoundFilesFromTheScoresFolderWhereverItRuns) {
+  // The test runs from elsewhere: the name in the score is relative to the score.
+  composer_test::WriteSound(dir_ / "tone.wav", SF_FORMAT_PCM_16, 44100, 2,
+                            composer_test::Sine(4410, 2, 440, 44100, 0.5));
+  ASSERT_NE(std::filesystem::current_path(), dir_);
+  std::string err;
+  ASSERT_EQ(Run("order 0\ninstrument 1 \"tone\" sample \"tone.wav\"\npattern 0\n00 C-3 01 ...\n", &err), 0)
+      << err;
+  std::ifstream in(dir_ / "song.mod", std::ios::binary);
+  const std::vector<uint8_t> written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written.size(), 1084u + 1024u + 1658u);  // 0.1 s at 16574 Hz, rounded up to a word
 }
 
 TEST_F(Cli, FaultExitsWithTwoAndNamesThePlace) {

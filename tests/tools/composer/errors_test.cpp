@@ -93,6 +93,18 @@ TEST(Errors, NameFileLineAndColumn) {
       {"instrument 1 \"x\" wave=sine length=2\ninstrument 1 \"y\" wave=sine length=2\n",
        "song.score:2:12: instrument 1 is already defined on line 1"},
       {"end\n", "song.score:1:1: `end` without an open recipe"},
+      {h + "raw 2111 00\n",
+       "song.score:4:5: raw bytes at 2111 would leave a gap: the module is 2110 bytes long there"},
+      {h + "raw 2110 00\nraw 2111 00\nraw 2113 00\n",
+       "song.score:6:5: raw bytes at 2113 would leave a gap: the module is 2112 bytes long there"},
+      {h + "raw 10 0A0\n", "song.score:4:8: expected the bytes as pairs of hex digits, like 00FF7E"},
+      {h + "raw 10 GG\n", "song.score:4:8: expected the bytes as pairs of hex digits, like 00FF7E"},
+      {h + "raw 10\n", "song.score:4:7: missing value: expected `raw OFFSET HEXBYTES`"},
+      {h + "raw -1 00\n", "song.score:4:5: raw offset -1 is outside 0..4588542"},
+      {h + "truncate 2111\n", "song.score:4:10: truncate 2111 is beyond the module's 2110 bytes"},
+      {h + "truncate 100\nraw 99 0000\n",
+       "song.score:5:5: raw bytes up to 101 lie beyond the truncated size 100"},
+      {"truncate 1\ntruncate 2\n", "song.score:2:1: second `truncate` line (the first is on line 1)"},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.text);

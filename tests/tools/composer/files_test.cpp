@@ -55,7 +55,7 @@ TEST(ComposeFiles, AnInputThatIsNoRegularFileIsOneLineAndExit2) {
                              : input == std::string("fifo") ? "a FIFO"
                                                             : "a device";
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{input, "out.mod"}, {"--dump", input}}) {
+         {std::vector<std::string>{input, "out.mod"}, {"--dump", input, "out"}}) {
       const test_support::ProgramRun run = Compose(dir, args);
       EXPECT_EQ(run.exit_code, 2) << args[0] << " " << args[1];
       EXPECT_EQ(run.err, std::string(input) + ": " + kind + ", not a file\n");
@@ -63,6 +63,7 @@ TEST(ComposeFiles, AnInputThatIsNoRegularFileIsOneLineAndExit2) {
     }
   }
   EXPECT_FALSE(fs::exists(dir / "out.mod"));
+  EXPECT_FALSE(fs::exists(dir / "out"));
 }
 
 // A null device takes the module and a full one refuses it; both stay the
@@ -107,11 +108,15 @@ TEST(ComposeFiles, ADumpShowsNamesOnlyAsPrintableText) {
   std::copy(title.begin(), title.end(), module.begin());
   std::copy(name.begin(), name.end(), module.begin() + 20);
   WriteText(dir / "hostile.mod", std::string(module.begin(), module.end()));
-  const test_support::ProgramRun run = Compose(dir, {"--dump", "hostile.mod"});
+  const test_support::ProgramRun run = Compose(dir, {"--dump", "hostile.mod", "dump"});
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
-  EXPECT_NE(run.out.find("title \".]0;owned.\""), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("\".[2Jnoise\""), std::string::npos) << run.out;
+  // The score shows them as printable text; the raw lines keep their bytes, in hex.
+  const std::string score = ReadText(dir / "dump" / "hostile.score");
+  EXPECT_EQ(score.find('\x1b'), std::string::npos);
+  EXPECT_NE(score.find("title \".]0;owned.\""), std::string::npos) << score;
+  EXPECT_NE(score.find("\".[2Jnoise\""), std::string::npos) << score;
+  EXPECT_NE(score.find("raw 0 1B  # title"), std::string::npos) << score;
+  EXPECT_EQ(FolderListing(dir / "dump"), "01-2jnoise.wav hostile.score");
 }
 
 TEST(ComposeFiles, AStopSignalEndsTheWaitForAFifosReader) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/composer/instrument_checks.h"
 #include "tools/composer/composer.h"
 #include "tools/composer/module_reader.h"
 
@@ -17,18 +18,10 @@ namespace {
 InstrumentRecord CompileInstrument(const std::string& recipe_lines, const std::string& options = "") {
   const std::string text =
       "order 0\npattern 0\ninstrument 1 \"r\" " + options + " recipe\n" + recipe_lines + "end\n";
-  CompileResult result = CompileScore(text, "r.score");
-  EXPECT_TRUE(result.ok()) << result.error;
-  std::string error;
-  auto module = ReadModule(result.module, &error);
-  return module ? module->instruments[0] : InstrumentRecord{};
+  return composer_test::FirstInstrument(CompileScore(text, "r.score"));
 }
 
-int ZeroCrossings(const std::vector<int8_t>& s, size_t from, size_t to) {
-  int crossings = 0;
-  for (size_t i = from + 1; i < to; ++i) crossings += (s[i - 1] < 0) != (s[i] < 0);
-  return crossings;
-}
+using composer_test::ZeroCrossings;
 
 uint32_t Fnv1a(const std::vector<uint8_t>& bytes) {
   uint32_t hash = 2166136261u;

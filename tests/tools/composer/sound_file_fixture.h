@@ -1,0 +1,56 @@
+#pragma once
+// Sound files for the composer's tests, written through libsndfile in a
+// folder of the test's own.
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace composer_test {
+
+// A fresh folder named after the running test, removed afterwards.
+class TestFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("composer_test_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::filesystem::path dir_;
+};
+
+// Writes interleaved full-scale 32-bit frames in `format` (e.g. SF_FORMAT_PCM_16).
+inline void WriteSound(const std::filesystem::path& path, int format, int rate, int channels,
+                       const std::vector<int32_t>& samples) {
+  SF_INFO info{};
+  info.samplerate = rate;
+  info.channels = channels;
+  info.format = SF_FORMAT_WAV | format;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+  EXPECT_EQ(sf_writef_int(file, samples.data(), static_cast<sf_count_t>(samples.size() / channels)),
+            static_cast<sf_count_t>(samples.size() / channels));
+  sf_close(file);
+}
+
+// `frames` frames of a sine at `hz` and `level` (0..1 of full scale), the same on every channel.
+inline std::vector<int32_t> Sine(int frames, int channels, double hz, int rate, double level) {
+  std::vector<int32_t> samples;
+  for (int f = 0; f < frames; ++f) {
+    const double value = level * 2147483647.0 * std::sin(2 * M_PI * hz * f / rate);
+    for (int c = 0; c < channels; ++c) samples.push_back(static_cast<int32_t>(value));
+  }
+  return samples;
+}
+
+}  // namespace composer_test
