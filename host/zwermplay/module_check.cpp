@@ -11,8 +11,54 @@ namespace zwermplay {
 namespace {
 
 constexpr uint8_t kLoudestVolume = 64;
+constexpr uint32_t kLongestOldSample = 65536;  // bytes: 32768 words
+// What an old module may carry after its last sample (a rip's leftovers).
+constexpr uint64_t kOldLayoutSlack = 1024;
 
 uint32_t Word(const uint8_t* p) { return static_cast<uint32_t>(p[0] << 8 | p[1]); }
+
+// Latin-1 text as old trackers wrote it: no control characters.
+bool IsText(uint8_t c) { return (c >= 0x20 && c < 0x7F) || c >= 0xA0; }
+
+// Why a signature-less file is not plausibly the old layout, or empty. With
+// no signature to go by, the header itself must look like one: names of text,
+// finetunes and sample lengths the format can hold, and a size near the one
+// the header describes (the file may end inside its last sample).
+std::string CheckOldLayout(const std::vector<uint8_t>& bytes, const ModuleInfo& info) {
+  auto text_fault = [&](uint32_t at, uint32_t length, const std::string& what) -> std::string {
+    for (uint32_t i = at; i < at + length && bytes[i] != 0; ++i) {
+      if (!IsText(bytes[i])) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02X", bytes[i]);
+        return what + " holds byte " + hex + ", which is not text";
+      }
+    }
+    return {};
+  };
+  if (std::string why = text_fault(0, kModuleTitleBytes, "the title"); !why.empty()) return why;
+  for (size_t i = 0; i < info.instruments.size(); ++i) {
+    const uint32_t record = kFirstInstrumentRecordOffset + static_cast<uint32_t>(i) * kInstrumentRecordBytes;
+    const std::string instrument = "instrument " + std::to_string(i + 1);
+    if (std::string why = text_fault(record, kInstrumentNameBytes, instrument + "'s name"); !why.empty())
+      return why;
+    if (bytes[record + kRecordFinetuneOffset] > 0x0F) {
+      return instrument + " has finetune byte " + std::to_string(bytes[record + kRecordFinetuneOffset]) +
+             " (at most 15)";
+    }
+    if (info.instruments[i].length > kLongestOldSample) {
+      return instrument + "'s sample is " + std::to_string(info.instruments[i].length) + " bytes (at most " +
+             std::to_string(kLongestOldSample) + ")";
+    }
+  }
+  const uint64_t described =
+      info.header_bytes +
+      static_cast<uint64_t>(info.patterns) * kRowsPerPattern * info.channels * kCellBytes + info.sample_bytes;
+  if (bytes.size() > described + kOldLayoutSlack) {
+    return "the file is " + std::to_string(bytes.size()) + " bytes, " +
+           std::to_string(bytes.size() - described) + " more than its header describes";
+  }
+  return {};
+}
 
 std::string Text(const uint8_t* p, uint32_t bytes) {
   const auto* chars = reinterpret_cast<const char*>(p);
@@ -79,17 +125,17 @@ std::string ReadModuleInfo(const std::vector<uint8_t>& bytes, ModuleInfo* info) 
     return std::to_string(info->patterns) + " patterns need " + std::to_string(pattern_bytes) +
            " bytes, the file has " + std::to_string(after_header) + " after its header";
   }
-  uint64_t sample_bytes = 0;
   uint32_t last_sample = 0;
   for (const InstrumentInfo& instrument : info->instruments) {
-    sample_bytes += instrument.length;
+    info->sample_bytes += instrument.length;
     if (instrument.length != 0) last_sample = instrument.length;
   }
   const uint64_t room = after_header - pattern_bytes;
-  if (sample_bytes > room + last_sample) {
-    return "the samples need " + std::to_string(sample_bytes) + " bytes, the file has " +
+  if (info->sample_bytes > room + last_sample) {
+    return "the samples need " + std::to_string(info->sample_bytes) + " bytes, the file has " +
            std::to_string(room) + " after its patterns";
   }
+  if (info->signature.empty()) return CheckOldLayout(bytes, *info);
   return {};
 }
 

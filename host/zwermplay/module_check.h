@@ -27,13 +27,18 @@ struct ModuleInfo {
   std::vector<uint8_t> orders;  // the song_length entries played
   int patterns = 0;
   uint32_t header_bytes = 0;
+  uint64_t sample_bytes = 0;
   std::vector<InstrumentInfo> instruments;
 };
 
 // Fills info from the file's bytes. Returns why the bytes are not a module
 // (empty when they plausibly are): the header must be whole, the song length
 // 1 to 128, every volume at most 64, the patterns inside the file and the
-// samples too, all but a cut-off end of the last one.
+// samples too, all but a cut-off end of the last one. A file without a
+// signature (which the player's loader reads as the old 15-instrument layout
+// whatever it holds) must also have a title and names of text, finetune
+// bytes 0 to 15, samples of at most 64 KiB, and at most 1 KiB after what its
+// header describes.
 std::string ReadModuleInfo(const std::vector<uint8_t>& bytes, ModuleInfo* info);
 
 // The --info listing.

@@ -8,16 +8,19 @@ namespace {
 
 constexpr double kLongestSeconds = 1e6;
 constexpr int kMostLoops = 1000;
+constexpr int kOrderListEntries = 128;
 
-enum Option { kWav, kFlac, kSeconds, kLoops, kTimeline, kInfo, kBench };
+enum Option { kWav, kFlac, kSeconds, kLoops, kStart, kForce, kTimeline, kInfo, kBench };
 
 constexpr cli::OptionSpec kOptions[] = {
     {kWav, "--wav", "FILE", "write the music to a WAV file"},
     {kFlac, "--flac", "FILE", "write the music to a FLAC file"},
     {kSeconds, "--seconds", "N", "play N seconds of music"},
     {kLoops, "--loops", "N",
-     "play the song N times (default 1); a song ends where it comes back to an order "
-     "it has played"},
+     "play the song N times (default 1): a time through ends where the song starts a "
+     "pattern at an order it has already played in that time"},
+    {kStart, "--start", "ORDER", "start at this entry of the order list (default 0)"},
+    {kForce, "--force", "", "play a file even when it does not look like a module"},
     {kTimeline, "--timeline", "", "print one line per row: milliseconds<TAB>order<TAB>row"},
     {kInfo, "--info", "", "print the module's header and instruments"},
     {kBench, "--bench", "", "render as fast as possible and report the speed"},
@@ -62,6 +65,11 @@ std::string Read(const cli::GivenOption& given, Options& o) {
       if (error.empty()) o.loops = loops;
       return error;
     }
+    case kStart:
+      return cli::ReadWholeNumber(given.name, given.value, 0, kOrderListEntries - 1, &o.start_order);
+    case kForce:
+      o.force = true;
+      return {};
     case kTimeline:
       o.timeline = true;
       return {};

@@ -15,6 +15,8 @@ struct Options {
   std::string flac_path;
   std::optional<double> seconds;  // music to play; otherwise the song's loops decide
   std::optional<int> loops;       // times through the song (once when neither is given)
+  int start_order = 0;            // the order-list entry to start at
+  bool force = false;             // play a file that does not look like a module
   bool info = false;
   bool timeline = false;
   bool bench = false;

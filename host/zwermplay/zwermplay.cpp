@@ -53,7 +53,12 @@ class Program {
     }
     ModuleInfo info;
     if (std::string why = ReadModuleInfo(bytes, &info); !why.empty()) {
-      return Fail(kExitUsage, options_.module_path + " is not a module: " + why);
+      if (!options_.force) {
+        return Fail(kExitUsage,
+                    options_.module_path + " is not a module: " + why + " (--force plays it anyway)");
+      }
+      std::fprintf(err_, "zwermplay: %s does not look like a module (%s); playing it as one\n",
+                   options_.module_path.c_str(), why.c_str());
     }
     if (options_.info) {
       std::fputs(FormatModuleInfo(info).c_str(), out_);

@@ -69,6 +69,61 @@ TEST(ModuleCheck, RejectsWhatCannotBeAModule) {
   }
 }
 
+TEST(ModuleCheck, AFileWithoutSignatureMustLookLikeTheOldLayout) {
+  const std::vector<uint8_t> module = Compile(kOldLayout);
+  const uint32_t described = 600 + 1024 + 64;
+  ASSERT_EQ(module.size(), described);
+  constexpr uint32_t kRecord = 20;  // instrument 1
+  const Case cases[] = {
+      {"as composed", [](std::vector<uint8_t>&) {}, nullptr},
+      {"a Latin-1 name", [](auto& m) { m[kRecord + 1] = 0xE9; }, nullptr},
+      {"bytes after a name's end", [](auto& m) { m[kRecord + 10] = 0x01; }, nullptr},
+      {"1 KiB after the samples", [](auto& m) { m.resize(m.size() + 1024, 0); }, nullptr},
+      {"a control character in the title", [](auto& m) { m[0] = 0x01; },
+       "the title holds byte 0x01, which is not text"},
+      {"a control character in a name", [](auto& m) { m[kRecord + 1] = 0x9B; },
+       "instrument 1's name holds byte 0x9B, which is not text"},
+      {"a finetune byte above 15", [](auto& m) { m[kRecord + 24] = 0x10; },
+       "instrument 1 has finetune byte 16 (at most 15)"},
+      {"a sample longer than 64 KiB",
+       [](auto& m) {
+         m[kRecord + 22] = 0x80;
+         m[kRecord + 23] = 0x01;
+       },
+       "instrument 1's sample is 65538 bytes (at most 65536)"},
+      {"more than 1 KiB after the samples", [](auto& m) { m.resize(m.size() + 1025, 0); },
+       "the file is 2713 bytes, 1025 more than its header describes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> bytes = module;
+    c.change(bytes);
+    zwermplay::ModuleInfo info;
+    EXPECT_EQ(zwermplay::ReadModuleInfo(bytes, &info), c.error == nullptr ? "" : c.error);
+  }
+}
+
+TEST(ModuleCheck, APictureLibraryIsRefusedAndForcePlaysIt) {
+  const auto dir = TestDirectory();
+  const std::string library = std::string(ZV_BIN_DIR) + "/kobaltje.gfx";
+  const RunOutput refused = RunWith({"--wav", (dir / "out.wav").string(), library});
+  EXPECT_EQ(refused.code, 2);
+  EXPECT_EQ(refused.err,
+            "zwermplay: " + library +
+                " is not a module: the title holds byte 0x01, which is not text (--force plays it "
+                "anyway)\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.wav"));
+
+  const RunOutput forced =
+      RunWith({"--force", "--seconds", "0.5", "--wav", (dir / "out.wav").string(), library});
+  EXPECT_EQ(forced.code, 0) << forced.err;
+  EXPECT_EQ(forced.err,
+            "zwermplay: " + library +
+                " does not look like a module (the title holds byte 0x01, which is not text); playing "
+                "it as one\n");
+  EXPECT_TRUE(std::filesystem::exists(dir / "out.wav"));
+}
+
 TEST(ModuleCheck, ATextFileIsRefusedWithOneLine) {
   const auto dir = TestDirectory();
   std::string text;
@@ -77,7 +132,8 @@ TEST(ModuleCheck, ATextFileIsRefusedWithOneLine) {
   const RunOutput run = RunWith({"--wav", (dir / "out.wav").string(), (dir / "notes.txt").string()});
   EXPECT_EQ(run.code, 2);
   EXPECT_EQ(run.err.rfind("zwermplay: ", 0), 0u) << run.err;
-  EXPECT_NE(run.err.find("is not a module"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("is not a module: instrument 1 has volume 117 (at most 64)"), std::string::npos)
+      << run.err;
   EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line";
   EXPECT_FALSE(std::filesystem::exists(dir / "out.wav"));
 }
