@@ -6,6 +6,7 @@
 
 #include "platform/pc.h"
 #include "player/engine/engine_state.h"
+#include "player/engine/tempo_rules.h"
 #include "player/engine/timer.h"
 #include "player/entry_points.h"
 #include "player/gus/gus.h"
@@ -83,6 +84,8 @@ PlayerSnapshot ReadPlayerSnapshot() {
   PlayerSnapshot snapshot;
   snapshot.order = OrderPlaying();
   snapshot.row = RowPlaying();
+  snapshot.speed = static_cast<uint8_t>(SongPosition.Speed);
+  snapshot.ticks_per_second = TickRateOfIncrement(TempoIncrement);
   snapshot.channels = PlayedChannels();
   for (int k = 0; k < snapshot.channels; ++k) {
     const ChannelState& channel = Channels[k];

@@ -44,7 +44,9 @@ struct ChannelSnapshot {
 struct PlayerSnapshot {
   uint8_t order = 0;  // as CurrentOrder and CurrentRow give them
   uint8_t row = 0;
-  int channels = 0;  // the channels the song plays: 4, 6 or 8
+  uint8_t speed = 0;              // ticks per row
+  uint16_t ticks_per_second = 0;  // the tick rate the tempo clock runs at
+  int channels = 0;               // the channels the song plays: 4, 6 or 8
   std::array<ChannelSnapshot, kMostChannels> channel{};
 };
 // Where the song is and what each channel plays, read between two interrupts.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -22,6 +23,9 @@ class LiveAudio {
   bool IsOpen() const { return device_ != 0; }
   // Appends frames (left, right, ...) behind what is already waiting.
   void Queue(const int16_t* interleaved_stereo, size_t frames);
+  // Scales what is queued from now on: 100 (the default) passes the card's
+  // output as it is, above 100 it is clipped at full scale.
+  void SetVolumePercent(int percent) { volume_percent_ = percent; }
   // Sleeps while more than the latency target waits to be played, so the
   // machine never runs further ahead of the loudspeaker than that.
   void WaitWhileAhead();
@@ -36,6 +40,8 @@ class LiveAudio {
   uint32_t device_buffer_frames_ = 0;
   int rate_hz_ = 0;
   bool audio_initialised_ = false;
+  int volume_percent_ = 100;
+  std::vector<int16_t> scaled_;
 };
 
 }  // namespace host

@@ -139,7 +139,7 @@ std::string ReadModuleInfo(const std::vector<uint8_t>& bytes, ModuleInfo* info) 
   return {};
 }
 
-std::string FormatModuleInfo(const ModuleInfo& info) {
+std::string FormatModuleInfo(const ModuleInfo& info, const std::string& duration) {
   std::string out;
   char line[160];
   std::snprintf(line, sizeof line, "signature  %s\nchannels   %d\ntitle      %s\n",
@@ -150,6 +150,7 @@ std::string FormatModuleInfo(const ModuleInfo& info) {
                 info.song_length, info.restart_position, info.patterns);
   out += line;
   for (uint8_t order : info.orders) out += " " + std::to_string(order);
+  out += "\nduration   " + duration;
   out += "\ninstruments\n  no  name                    length  loop start  loop length  volume  finetune\n";
   for (size_t i = 0; i < info.instruments.size(); ++i) {
     const InstrumentInfo& instrument = info.instruments[i];
@@ -160,6 +161,18 @@ std::string FormatModuleInfo(const ModuleInfo& info) {
     out += line;
   }
   return out;
+}
+
+std::string FormatSummary(const ModuleInfo& info) {
+  auto count = [](int n, const std::string& what) {
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+  };
+  int instruments = 0;
+  for (const InstrumentInfo& instrument : info.instruments) instruments += instrument.length > 0;
+  return (info.title.empty() ? std::string("(no title)") : "\"" + info.title + "\"") + ": " +
+         (info.signature.empty() ? std::string("15-instrument module") : info.signature + " module") + ", " +
+         count(info.channels, "channel") + ", " + count(instruments, "instrument") + ", " +
+         count(info.song_length, "order");
 }
 
 }  // namespace zwermplay

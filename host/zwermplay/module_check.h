@@ -41,7 +41,10 @@ struct ModuleInfo {
 // header describes.
 std::string ReadModuleInfo(const std::vector<uint8_t>& bytes, ModuleInfo* info);
 
-// The --info listing.
-std::string FormatModuleInfo(const ModuleInfo& info);
+// The --info listing, with the run's length as worked out from the song.
+std::string FormatModuleInfo(const ModuleInfo& info, const std::string& duration);
+
+// One line for the start of live playback: title, layout, channels, instruments.
+std::string FormatSummary(const ModuleInfo& info);
 
 }  // namespace zwermplay

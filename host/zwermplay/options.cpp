@@ -22,7 +22,7 @@ constexpr cli::OptionSpec kOptions[] = {
     {kStart, "--start", "ORDER", "start at this entry of the order list (default 0)"},
     {kForce, "--force", "", "play a file even when it does not look like a module"},
     {kTimeline, "--timeline", "", "print one line per row: milliseconds<TAB>order<TAB>row"},
-    {kInfo, "--info", "", "print the module's header and instruments"},
+    {kInfo, "--info", "", "print the module's header, instruments and the run's length"},
     {kBench, "--bench", "", "render as fast as possible and report the speed"},
 };
 
@@ -41,8 +41,17 @@ constexpr cli::ProgramInfo kProgram{
     "[options] FILE",
     "Plays a ProTracker module through the demo's player on the emulated sound card.\n"
     "Without --wav, --flac, --timeline, --bench or --info it plays on the default\n"
-    "audio device in real time until the song ends (Ctrl-C stops it), showing the\n"
-    "order, the row and each channel's volume on a terminal.",
+    "audio device in real time until the run ends. On a terminal a status line\n"
+    "shows the title, position, speed and tempo, time and channel levels, and keys\n"
+    "work: space pauses and resumes, q or Esc quits, left and right move an order\n"
+    "back or forward, + and - set the volume, h lists the keys. Ctrl-C stops too.\n"
+    "\n"
+    "A run ends after --seconds of music or --loops times through the song,\n"
+    "whichever comes first; with neither, after once through. A song that never\n"
+    "again starts a pattern at an order it has played stops after 30 minutes\n"
+    "unless --seconds is given.\n"
+    "A file without a signature is played only if its header looks like the old\n"
+    "15-instrument layout (text names, finetunes 0 to 15, a size that fits).",
     kOptions,
     kExitCodes,
 };

@@ -1,5 +1,6 @@
 #include "host/zwermplay/render.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <optional>
@@ -7,16 +8,22 @@
 
 #include "host/common/card_audio.h"
 #include "host/common/real_time_pacer.h"
+#include "host/zwermplay/song_end_rule.h"
+#include "host/zwermplay/song_plan.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
 #include "player/entry_points.h"
 #include "player/player.h"
+#include "player/seek.h"
+#include "player/song_clock.h"
 #include "system/system_scope.h"
 
 namespace zwermplay {
 namespace {
 
 using platform::Picoseconds;
+
+constexpr double kPlanMargin = 1.0;
 
 // Thrown from the host's turn to end the music there.
 struct StopAtTurn {
@@ -25,14 +32,21 @@ struct StopAtTurn {
 
 class Renderer {
  public:
-  explicit Renderer(const RenderRequest& request) : request_(request), scope_(machine_) {}
+  explicit Renderer(const RenderRequest& request)
+      : request_(request), scope_(machine_), end_rule_(request.loops, request.seconds.has_value()) {}
+
+  SongPlanResult Plan() {
+    if (std::string error = Load(); !error.empty()) return {error, std::nullopt};
+    return {{}, planned_seconds_};
+  }
 
   RenderResult Run() {
     if (std::string error = Load(); !error.empty()) return Fail(error);
     card_ = machine_.Gf1();
     result_.sample_rate = card_->OutputRateHz();
     if (request_.on_start) {
-      if (std::string error = request_.on_start(result_.sample_rate); !error.empty()) return Fail(error);
+      if (std::string error = request_.on_start({result_.sample_rate, planned_seconds_}); !error.empty())
+        return Fail(error);
     }
     // What the card made while the module loaded is not music.
     std::vector<int16_t> loading;
@@ -44,6 +58,7 @@ class Renderer {
 
     start_ = machine_.Now();
     if (pacer_) pacer_->Start(start_);
+    if (request_.start_order != 0) JumpToOrder(static_cast<uint8_t>(request_.start_order));
     StartMusic();
     // From here on a stop finds the music playing and can end it.
     machine_.SetHostTurn([this](uint32_t) { Turn(); });
@@ -67,8 +82,12 @@ class Renderer {
   // Interrupt by interrupt until the song comes back for the last time or
   // its time is up; the host's turns are taken on the way.
   void Play() {
-    const Picoseconds end = request_.seconds ? start_ + SecondsToPicoseconds(*request_.seconds)
-                                             : start_ + SecondsToPicoseconds(kLongestSongSeconds);
+    // The end rule ends the run as the song plays; the limit stands a second
+    // behind its planned end, so that the rule, not the limit, ends it.
+    const double limit = request_.seconds   ? *request_.seconds
+                         : planned_seconds_ ? *planned_seconds_ + kPlanMargin
+                                            : kLongestSongSeconds;
+    const Picoseconds end = start_ + SecondsToPicoseconds(limit);
     order_ = CurrentOrder();
     row_ = CurrentRow();
     Picoseconds next_progress = start_ + platform::kPicosecondsPerSecond;
@@ -86,7 +105,7 @@ class Renderer {
         const bool pattern_change = row_ == 63;
         order_ = new_order;
         row_ = new_row;
-        if (pattern_change && CameBackForTheLastTime(order_)) {
+        if (pattern_change && end_rule_.EndsAtPattern(order_)) {
           end_ = pulse;
           return;
         }
@@ -99,9 +118,10 @@ class Renderer {
     }
     machine_.Wait(end - machine_.Now());
     end_ = end;
-    if (!request_.seconds) {
-      result_.notice = "the song did not come back to an order it had played within " +
-                       std::to_string(static_cast<int>(kLongestSongSeconds / 60)) + " minutes; stopped there";
+    if (!request_.seconds && !planned_seconds_) {
+      result_.notice = "the song never again starts a pattern at an order it has played; stopped after " +
+                       std::to_string(static_cast<int>(kLongestSongSeconds / 60)) +
+                       " minutes (--seconds sets the time)";
     }
   }
 
@@ -109,8 +129,23 @@ class Renderer {
   void Turn() {
     if (std::string error = audio_.Drain(*card_, machine_.Now()); !error.empty()) throw StopAtTurn{error};
     if (pacer_) pacer_->PaceTo(machine_.Now());
-    if (request_.on_turn) request_.on_turn(Position());
     if (request_.stop_requested && request_.stop_requested()) throw StopAtTurn{};
+    if (!request_.on_turn) return;
+    const TurnReply reply = request_.on_turn(Position());
+    if (reply.stop) throw StopAtTurn{};
+    if (reply.jump_to) Jump(static_cast<uint8_t>(*reply.jump_to));
+  }
+
+  // The listener's move: a new time through the song starts at the order.
+  void Jump(uint8_t order) {
+    JumpToOrder(order);
+    end_rule_.StartAfresh();
+    const double now = Seconds(machine_.Now() - start_);
+    const std::optional<double> rest = PlanRunSeconds(order, CurrentSongClock(), end_rule_);
+    planned_total_ = RunSeconds(rest ? std::optional<double>(now + *rest) : std::nullopt);
+    // What the counters now report, so that the next row step counts as the start of a pattern.
+    order_ = order == 0 ? 0 : static_cast<uint8_t>(order - 1);
+    row_ = 63;
   }
 
   static Picoseconds SecondsToPicoseconds(double seconds) {
@@ -134,30 +169,32 @@ class Renderer {
              std::to_string(static_cast<int>(GetLoadError())) + ")";
     }
     if (machine_.Gf1() == nullptr) return "the stand-in PC has no sound card";
+    planned_seconds_ = RunSeconds(
+        PlanRunSeconds(static_cast<uint8_t>(request_.start_order), StartingSongClock(), end_rule_));
+    planned_total_ = planned_seconds_;
     return {};
+  }
+
+  // The run's length from the end rule's plan and --seconds.
+  std::optional<double> RunSeconds(std::optional<double> by_rule) const {
+    if (!request_.seconds) return by_rule;
+    return by_rule ? std::min(*by_rule, *request_.seconds) : *request_.seconds;
   }
 
   // From the player's snapshot, which unlike a position query does not move
   // the machine's clock.
   PlayPosition Position() const {
     const PlayerSnapshot snapshot = ReadPlayerSnapshot();
-    PlayPosition position{
-        Seconds(machine_.Now() - start_), snapshot.order, snapshot.row, snapshot.channels, {}};
+    PlayPosition position{};
+    position.music_seconds = Seconds(machine_.Now() - start_);
+    position.order = snapshot.order;
+    position.row = snapshot.row;
+    position.speed = snapshot.speed;
+    position.tempo = snapshot.ticks_per_second * 5 / 2;
+    position.channels = snapshot.channels;
+    position.total_seconds = planned_total_;
     for (int k = 0; k < position.channels; ++k) position.volumes[k] = snapshot.channel[k].volume;
     return position;
-  }
-
-  // At the start of each pattern: whether the song has now come back for the last time.
-  bool CameBackForTheLastTime(uint8_t order) {
-    if (!played_[order]) {
-      played_[order] = true;
-      return false;
-    }
-    if (!request_.seconds && !request_.loops) return true;  // once through
-    if (request_.loops && ++loops_done_ >= *request_.loops) return true;
-    played_.fill(false);  // the next time through starts here
-    played_[order] = true;
-    return false;
   }
 
   RenderResult Fail(const std::string& error) {
@@ -176,13 +213,16 @@ class Renderer {
   Picoseconds end_ = 0;
   uint8_t order_ = 0;
   uint8_t row_ = 0;
-  std::array<bool, 256> played_{};
-  int loops_done_ = 0;
+  SongEndRule end_rule_;
+  std::optional<double> planned_seconds_;  // from the start
+  std::optional<double> planned_total_;    // from the start, as planned again at the last jump
   RenderResult result_;
 };
 
 }  // namespace
 
 RenderResult RenderSong(const RenderRequest& request) { return Renderer(request).Run(); }
+
+SongPlanResult PlanSong(const RenderRequest& request) { return Renderer(request).Plan(); }
 
 }  // namespace zwermplay

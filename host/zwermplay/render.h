@@ -30,18 +30,38 @@ struct PlayPosition {
   double music_seconds;
   uint8_t order;  // CurrentOrder and CurrentRow
   uint8_t row;
+  int speed;  // ticks per row
+  int tempo;  // beats per minute: 2.5 times the ticks per second
   int channels;
   std::array<uint8_t, 8> volumes;
+  std::optional<double> total_seconds;  // where the run will end, as planned from here
+};
+
+// What is known once the module is loaded, before any audio.
+struct RenderStart {
+  uint32_t sample_rate;
+  // The run's length by the end rule and --seconds (RunSeconds); none for a
+  // song that never comes back, which only the cap ends.
+  std::optional<double> planned_seconds;
+};
+
+// What the listener wants at a host turn.
+struct TurnReply {
+  bool stop = false;
+  std::optional<int> jump_to;  // an order-list entry to go on from; a new time through starts there
 };
 
 struct RenderRequest {
   std::string module_path;
   // The render ends after this much music, or when the song has come back
-  // loops times, whichever is first; with neither given, after one time through.
+  // loops times (SongEndRule), whichever is first; with neither given, after
+  // one time through. A song that never comes back ends at kLongestSongSeconds.
   std::optional<double> seconds;
   std::optional<int> loops;
-  // Called once the card's output rate is known, before any audio; an error stops the render.
-  std::function<std::string(uint32_t sample_rate)> on_start;
+  // The order-list entry the song starts at.
+  int start_order = 0;
+  // Called once the module is loaded, before any audio; an error stops the render.
+  std::function<std::string(const RenderStart&)> on_start;
   std::function<void(const RowStart&)> on_row;
   // Where the audio goes: files (those open get it; a write error stops the
   // render) and the live sound device, which then also paces the render.
@@ -49,16 +69,18 @@ struct RenderRequest {
   host::LiveAudio* device = nullptr;
   // About once a second of music.
   std::function<void(double music_seconds, uint8_t order, uint8_t row)> on_progress;
-  // At each host turn, after the audio (about every 12 ms of music); live playback shows it.
-  std::function<void(const PlayPosition&)> on_turn;
-  // Asked at each host turn; true stops the music there.
+  // At each host turn, after the audio (about every 12 ms of music). Live
+  // playback shows the position and takes the listener's keys; it pauses the
+  // music by holding the turn, so the machine's clock does not move meanwhile.
+  std::function<TurnReply(const PlayPosition&)> on_turn;
+  // Asked at each host turn; true stops the music there (a stop signal).
   std::function<bool()> stop_requested;
 };
 
 struct RenderResult {
   std::string error;     // empty when the song played
-  std::string notice;    // something the listener should know (the song never came back)
-  bool stopped = false;  // stop_requested ended it
+  std::string notice;    // something the listener should know (the cap ended a song that never comes back)
+  bool stopped = false;  // the listener ended it
   double music_seconds = 0;
   uint64_t frames = 0;
   uint32_t sample_rate = 0;
@@ -68,5 +90,13 @@ struct RenderResult {
 inline constexpr double kLongestSongSeconds = 30 * 60;
 
 RenderResult RenderSong(const RenderRequest& request);
+
+struct SongPlanResult {
+  std::string error;                      // the module could not be loaded
+  std::optional<double> planned_seconds;  // as RenderStart gives it
+};
+// Loads the module as RenderSong does and works out how long the run would
+// be, without playing it.
+SongPlanResult PlanSong(const RenderRequest& request);
 
 }  // namespace zwermplay

@@ -12,15 +12,16 @@
 #include <vector>
 
 #include "host/common/live_audio.h"
-#include "host/common/live_input.h"
 #include "host/common/sound_file.h"
 #include "host/files/input_file.h"
 #include "host/files/output_file.h"
 #include "host/files/run_files.h"
 #include "host/signals/stop_signal.h"
+#include "host/zwermplay/live_controls.h"
 #include "host/zwermplay/module_check.h"
 #include "host/zwermplay/options.h"
 #include "host/zwermplay/render.h"
+#include "host/zwermplay/status_line.h"
 #include "player/song/module_format.h"
 
 namespace zwermplay {
@@ -28,8 +29,6 @@ namespace {
 
 constexpr int kExitUsage = cli::kExitUsage;  // also for what cannot be read or played
 constexpr int kExitFailed = 1;
-constexpr std::chrono::milliseconds kStatusInterval{50};
-constexpr int kLevelBarWidth = 6;
 
 double CpuSeconds() {
   timespec t{};
@@ -60,12 +59,27 @@ class Program {
       std::fprintf(err_, "zwermplay: %s does not look like a module (%s); playing it as one\n",
                    options_.module_path.c_str(), why.c_str());
     }
+    if (options_.start_order >= info.song_length) {
+      return Fail(kExitUsage, "--start " + std::to_string(options_.start_order) + ": the song has " +
+                                  std::to_string(info.song_length) + " orders, 0 to " +
+                                  std::to_string(info.song_length - 1));
+    }
     if (options_.info) {
-      std::fputs(FormatModuleInfo(info).c_str(), out_);
+      const SongPlanResult plan = PlanSong(BaseRequest());
+      const std::string duration =
+          plan.error.empty() ? DescribeRunLength(plan.planned_seconds) : "unknown (" + plan.error + ")";
+      std::fputs(FormatModuleInfo(info, duration).c_str(), out_);
       if (!HasOutputOption()) return 0;
     }
     // Without a file or a report to make, the music is for the loudspeaker.
     live_ = !HasOutputOption();
+    if (live_) {
+      summary_ = FormatSummary(info);
+      StatusInfo song;
+      song.title = info.title;
+      song.song_length = info.song_length;
+      live_controls_.emplace(out_, song, device_);
+    }
     if (std::string clash = OutputClash(); !clash.empty()) return Fail(kExitUsage, clash);
     if (std::string error = OpenOutputFiles(); !error.empty()) {
       if (host::StopSignal() != 0) return Stopped(std::nullopt);
@@ -91,29 +105,54 @@ class Program {
 
   int Fail(int code, const std::string& message) {
     EndProgressLine();
-    EndStatusLine();
+    if (live_controls_) live_controls_->EndStatusLine();
     std::fprintf(err_, "zwermplay: %s\n", message.c_str());
     return code;
   }
 
-  int Render() {
+  // The song and the run asked for, without outputs.
+  RenderRequest BaseRequest() const {
     RenderRequest request;
     request.module_path = options_.module_path;
     request.seconds = options_.seconds;
     request.loops = options_.loops;
-    request.on_start = [this](uint32_t rate) { return OpenOutputs(rate); };
+    request.start_order = options_.start_order;
+    return request;
+  }
+
+  // "2:25.918 (once through)", or what ends a song that never comes back.
+  std::string DescribeRunLength(std::optional<double> planned) const {
+    if (!planned) {
+      return "none: the song never again starts a pattern at an order it has played (a run stops after " +
+             std::to_string(static_cast<int>(kLongestSongSeconds / 60)) + " minutes)";
+    }
+    std::string text = FormatTime(*planned, 3);
+    if (options_.seconds && *planned == *options_.seconds) {
+      text += " (--seconds)";
+    } else if (options_.loops && *options_.loops > 1) {
+      text += " (" + std::to_string(*options_.loops) + " times through)";
+    } else {
+      text += " (once through)";
+    }
+    if (options_.start_order != 0) text += " from order " + std::to_string(options_.start_order);
+    return text;
+  }
+
+  int Render() {
+    RenderRequest request = BaseRequest();
+    request.on_start = [this](const RenderStart& start) { return OpenOutputs(start); };
     request.files = {&wav_, &flac_};
     if (options_.timeline) {
       request.on_row = [this](const RowStart& r) {
         std::fprintf(out_, "%.1f\t%u\t%u\n", r.milliseconds, r.order, r.row);
       };
     }
-    request.stop_requested = [] { return host::StopSignal() != 0; };
     if (live_) {
+      // The listener's keys, the window system's quit and a stop signal.
       request.device = &device_;
-      request.stop_requested = [] { return host::PollStopRequest(); };
-      if (isatty(fileno(out_)))
-        request.on_turn = [this](const PlayPosition& position) { ShowStatus(position); };
+      request.on_turn = [this](const PlayPosition& position) { return live_controls_->OnTurn(position); };
+    } else {
+      request.stop_requested = [] { return host::StopSignal() != 0; };
     }
     show_progress_ = isatty(fileno(err_)) && !options_.bench && !live_;
     if (show_progress_) {
@@ -126,6 +165,7 @@ class Program {
     const double cpu_start = CpuSeconds();
     const RenderResult result = RenderSong(request);
     const double cpu_seconds = CpuSeconds() - cpu_start;
+    if (live_controls_) live_controls_->GiveKeysBack();
     // Ended by itself, the song is heard to its last sample; a stop cuts it off.
     if (result.stopped) {
       device_.Close();
@@ -133,7 +173,7 @@ class Program {
       device_.PlayOutAndClose();
     }
     EndProgressLine();
-    EndStatusLine();
+    if (live_controls_) live_controls_->EndStatusLine();
     std::string error = result.error;
     for (host::SoundFileWriter* writer : {&wav_, &flac_}) {
       if (std::string close_error = writer->Close(); error.empty()) error = close_error;
@@ -171,24 +211,26 @@ class Program {
     return {};
   }
 
-  std::string OpenOutputs(uint32_t rate) {
+  std::string OpenOutputs(const RenderStart& start) {
     using host::SoundFileFormat;
+    const int rate = static_cast<int>(start.sample_rate);
     if (live_) {
-      if (std::string e = device_.Open(static_cast<int>(rate)); !e.empty()) {
+      if (std::string e = device_.Open(rate); !e.empty()) {
         no_device_ = true;
         return "no audio device (" + e + ")";
       }
+      std::fprintf(out_, "%s, %s\n", summary_.c_str(),
+                   start.planned_seconds ? FormatTime(*start.planned_seconds, 3).c_str() : "until stopped");
+      std::fflush(out_);
+      live_controls_->TakeKeys();
     }
     if (wav_file_.IsOpen()) {
-      if (std::string e = wav_.Open(std::move(wav_file_), SoundFileFormat::kWav, static_cast<int>(rate), 2);
-          !e.empty()) {
+      if (std::string e = wav_.Open(std::move(wav_file_), SoundFileFormat::kWav, rate, 2); !e.empty()) {
         return e;
       }
     }
     if (flac_file_.IsOpen()) {
-      if (std::string e =
-              flac_.Open(std::move(flac_file_), SoundFileFormat::kFlac, static_cast<int>(rate), 2);
-          !e.empty()) {
+      if (std::string e = flac_.Open(std::move(flac_file_), SoundFileFormat::kFlac, rate, 2); !e.empty()) {
         return e;
       }
     }
@@ -202,37 +244,6 @@ class Program {
     std::fprintf(err_, "\rzwermplay: %7.1f s of music, order %3u row %2u", seconds, order, row);
     std::fflush(err_);
     progress_shown_ = true;
-  }
-
-  // One line rewritten in place: time, position and a bar per channel.
-  void ShowStatus(const PlayPosition& position) {
-    const auto now = std::chrono::steady_clock::now();
-    if (status_shown_ && now - status_clock_ < kStatusInterval) return;
-    status_clock_ = now;
-    const int minutes = static_cast<int>(position.music_seconds / 60);
-    char head[64];
-    std::snprintf(head, sizeof head, "\r%2d:%04.1f  order %3u  row %2u ", minutes,
-                  position.music_seconds - minutes * 60, position.order, position.row);
-    std::string line = head;
-    for (int k = 0; k < position.channels; ++k) {
-      // Any sounding volume shows at least one mark.
-      const int volume = std::min<int>(position.volumes[k], 63);
-      const int marks = (volume * kLevelBarWidth + 62) / 63;
-      line += ' ';
-      line.append(static_cast<size_t>(marks), '#');
-      line.append(static_cast<size_t>(kLevelBarWidth - marks), '.');
-    }
-    line += "\x1b[K";
-    std::fputs(line.c_str(), out_);
-    std::fflush(out_);
-    status_shown_ = true;
-  }
-
-  void EndStatusLine() {
-    if (!status_shown_) return;
-    std::fputs("\n", out_);
-    std::fflush(out_);
-    status_shown_ = false;
   }
 
   void EndProgressLine() {
@@ -251,8 +262,8 @@ class Program {
   host::LiveAudio device_;
   bool live_ = false;
   bool no_device_ = false;
-  bool status_shown_ = false;
-  std::chrono::steady_clock::time_point status_clock_;
+  std::optional<LiveControls> live_controls_;
+  std::string summary_;
   bool show_progress_ = false;
   bool progress_shown_ = false;
   std::chrono::steady_clock::time_point progress_clock_;

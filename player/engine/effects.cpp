@@ -16,16 +16,15 @@
 #include <algorithm>
 
 #include "player/engine/engine_state.h"
+#include "player/engine/position_rules.h"
 #include "player/engine/tables.h"
+#include "player/engine/tempo_rules.h"
 #include "player/engine/timer.h"
 #include "player/gus/tables.h"
 
 namespace {
 
 constexpr int kLoudest = 63;
-constexpr uint8_t kBreakRowLimit = 0x64;  // D64 and above break to row 63
-constexpr uint8_t kLastBreakParameter = 0x63;
-constexpr uint8_t kHighestSpeed = 31;
 constexpr uint16_t kLastPatternRow = 63;
 
 uint16_t MinPeriod(const ChannelState& channel) { return PeriodTable[channel.FinetuneRow][kHighestNote]; }
@@ -130,12 +129,10 @@ void ApplyRowEffect(int k) {
     case kEffectSetVolume:  // Cxx set volume
       channel.Volume = ClampVolume(param);
       break;
-    case kEffectPatternBreak: {  // Dxy pattern break to row 10x + y
-      const uint8_t p = param < kBreakRowLimit ? param : kLastBreakParameter;
+    case kEffectPatternBreak:  // Dxy pattern break to row 10x + y
       SongPosition.RowCounter = kLastPatternRow;
-      SongPosition.BreakRow = static_cast<uint8_t>((p & 0x0F) + 10 * (p >> 4));
+      SongPosition.BreakRow = BreakRowOfParameter(param);
       break;
-    }
     case kEffectFinePortaUp:  // E1x fine portamento up
       SlidePeriodUp(channel, x);
       break;
@@ -149,12 +146,11 @@ void ApplyRowEffect(int k) {
       channel.Volume = ClampVolume(channel.Volume - x);
       break;
     case kEffectSpeedTempo:  // Fxx speed (1..31) or tempo (32..255)
-      if (param == 0) break;
-      if (param <= kHighestSpeed) {
+      if (SetsSpeed(param)) {
         SongPosition.Speed = param;
         SongPosition.TickCountdown = param;
-      } else {
-        SetTickRate(static_cast<uint16_t>(2 * param / 5));
+      } else if (SetsTempo(param)) {
+        SetTickRate(TickRateOfTempo(param));
       }
       break;
     default:

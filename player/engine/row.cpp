@@ -5,30 +5,23 @@
 
 #include "player/engine/effects.h"
 #include "player/engine/engine_state.h"
+#include "player/engine/position_rules.h"
 #include "player/engine/tables.h"
 #include "player/gus/tables.h"
 #include "player/song/song.h"
 
 namespace {
 
-constexpr uint16_t kRestartLimit = 0x78;  // a restart byte from here on restarts at order 0
 constexpr uint16_t kLongestLoopThatIsNone = 2;
 constexpr uint16_t kLoudest = 63;
 
-// A header may claim more entries than the order list holds; only those it holds are played.
-uint16_t PlayedSongLength() { return SongLength < kOrderListEntries ? SongLength : kOrderListEntries; }
-
 void ChangePattern() {
   SongPositionCounters& position = SongPosition;
-  if ((position.OrderCounter & 0xFF) >= PlayedSongLength()) {
-    position.OrderCounter = RestartPosition < kRestartLimit ? RestartPosition : 0;
-  }
-  // Below 128 here: a restart is below 0x78 and any other value is below the played song length.
-  const uint32_t pattern = OrderList[position.OrderCounter & 0xFF];
+  position.OrderCounter = OrderAtPatternChange(position.OrderCounter & 0xFF);
+  const uint32_t pattern = OrderList[position.OrderCounter];
   const uint32_t channels = static_cast<uint32_t>(PlayedChannels());
   position.RowPointer = pattern * channels * kRowsPerPattern * kCellBytes;
-  // A break to row 64 or 65 (from D5E and D5F) would read past the pattern: it starts at row 0.
-  const uint16_t first_row = position.BreakRow < kRowsPerPattern ? position.BreakRow : 0;
+  const uint16_t first_row = FirstRowAfterBreak(position.BreakRow);
   position.RowCounter = first_row;
   position.RowPointer += first_row * channels * kCellBytes;
   position.BreakRow = 0;

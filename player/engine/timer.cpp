@@ -6,13 +6,13 @@
 #include "player/engine/effects.h"
 #include "player/engine/engine_state.h"
 #include "player/engine/row.h"
+#include "player/engine/tempo_rules.h"
 #include "player/engine/voices.h"
 #include "player/gus/gus.h"
 
 namespace {
 
 constexpr uint8_t kPitChannel0Mode3 = 0x36;  // channel 0, low then high byte, square wave, binary
-constexpr uint16_t kPlayerDivisor = 1193;    // 1193182 Hz / 1193: about 1000.15 interrupts a second
 constexpr uint16_t kSystemDivisor = 0;       // taken as 65536: the system's 18.2 Hz
 
 constexpr uint16_t kInitialTickRate = 50;
@@ -38,7 +38,7 @@ void InstallTimerHandler() {
   }
   PreviousTimerVector = pc::GetInterruptVector(platform::kTimerVector);
   pc::SetInterruptVector(platform::kTimerVector, &TimerInterrupt);
-  ProgramTimer(kPlayerDivisor);
+  ProgramTimer(kPlayerTimerDivisor);
   SetTickRate(kInitialTickRate);
   TempoAccumulator = 0;
   SubTickPhase = kPhaseBeforeFirstTick;
@@ -64,11 +64,7 @@ void ResetSongPosition() {
   SongPosition.BreakRow = 0;
 }
 
-// floor(q x 2^32 / 1000), which for q below 1000 is what the two 16-bit long
-// divisions of q x 65536 by 1000 give.
-void SetTickRate(uint16_t q) {
-  TempoIncrement = static_cast<uint32_t>((static_cast<uint64_t>(q) << 32) / 1000);
-}
+void SetTickRate(uint16_t q) { TempoIncrement = TempoIncrementOfTickRate(q); }
 
 void TimerInterrupt() {
   // Acknowledge at once; the rest of the handler may be interrupted by other sources.

@@ -1,15 +1,22 @@
 // The built program's live playback, on SDL's dummy sound driver (which takes
 // the queue in real time): it plays for the song's length, stops cleanly on an
-// interrupt, says when there is no device, and shows its status line only on a
-// terminal.
+// interrupt, says when there is no device, and on a terminal shows a status
+// line that fits it and takes the listener's keys.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/host/zwermplay/run_program.h"
@@ -29,16 +36,18 @@ pattern 0
 15 --- .. D00
 )";
 constexpr double kShortSongSeconds = 16 * 6 / 50.0;
+const std::string kShortSongSummary = "(no title): M.K. module, 4 channels, 1 instrument, 1 order";
 
 TEST(Live, PlaysInRealTimeUntilTheSongEndsAndExitsZero) {
   struct Case {
     std::vector<std::string> options;
     double music_seconds;
+    std::string length;  // in the summary
   };
   const Case cases[] = {
-      {{}, kShortSongSeconds},
-      {{"--loops", "2"}, 2 * kShortSongSeconds},
-      {{"--seconds", "1"}, 1.0},
+      {{}, kShortSongSeconds, "0:01.940"},
+      {{"--loops", "2"}, 2 * kShortSongSeconds, "0:03.860"},
+      {{"--seconds", "1"}, 1.0, "0:01.000"},
   };
   const auto dir = TestDirectory();
   const std::string module = WriteModule(dir, "short.mod", kShortSong);
@@ -48,7 +57,8 @@ TEST(Live, PlaysInRealTimeUntilTheSongEndsAndExitsZero) {
     const ProgramRun run = RunProgram(dir, args, kDummySound);
     EXPECT_EQ(run.exit_code, 0) << c.music_seconds << ": " << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, "") << "no status line on a file";
+    EXPECT_EQ(run.out, kShortSongSummary + ", " + c.length + "\n")
+        << "the summary, and no status line on a file";
     // Paced by the device: not faster than the music, and ended where the song does.
     EXPECT_GE(run.seconds, 0.8 * c.music_seconds);
     EXPECT_LT(run.seconds, c.music_seconds + 5);
@@ -89,33 +99,237 @@ TEST(Live, AlsaWithoutItsDeviceGivesOnlyTheProgramsLine) {
   EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
 }
 
-TEST(Live, OnATerminalOneStatusLineIsRewrittenInPlaceAndEndedByANewline) {
-  const auto dir = TestDirectory();
-  const std::string module = WriteModule(dir, "short.mod", kShortSong);
-  int terminal = -1;
-  const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
-  ASSERT_GE(pid, 0);
-  if (pid == 0) ExecProgram({"--seconds", "1", module}, kDummySound);
-  std::string screen;
-  char buffer[4096];
-  // Read until the program closes its side (EIO on Linux once it has exited).
-  for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;)
-    screen.append(buffer, static_cast<size_t>(n));
-  close(terminal);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  EXPECT_EQ(ExitCode(status), 0) << screen;
+// zwermplay on a pseudo-terminal of a given width: what it writes, the keys
+// typed at given moments, and the terminal's settings as it leaves them.
+class TerminalRun {
+ public:
+  TerminalRun(const std::vector<std::string>& args, int columns) : start_(std::chrono::steady_clock::now()) {
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = static_cast<unsigned short>(columns);
+    pid_ = forkpty(&terminal_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+      rlimit no_core{0, 0};
+      setrlimit(RLIMIT_CORE, &no_core);  // a test that ends it with SIGQUIT leaves no core file
+      ExecProgram(args, kDummySound);
+    }
+  }
+  ~TerminalRun() {
+    if (pid_ > 0 && exit_code_ == kRunning) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (terminal_ >= 0) close(terminal_);
+  }
 
-  // The terminal turns the final newline into CR LF.
-  const std::string end = "\x1b[K\r\n";
-  ASSERT_TRUE(screen.ends_with(end)) << screen;
-  EXPECT_GT(std::count(screen.begin(), screen.end(), '\r'), 5) << "updated in place as it played";
-  EXPECT_EQ(std::count(screen.begin(), screen.end(), '\n'), 1) << screen;
-  // The last update: the note on channel 1 at full volume, the other three silent.
-  const std::string updates = screen.substr(0, screen.size() - end.size());
-  const std::string line = updates.substr(updates.rfind('\r') + 1);
-  EXPECT_NE(line.find("order   0  row "), std::string::npos) << line;
-  EXPECT_TRUE(line.ends_with(" ###### ...... ...... ......")) << line;
+  bool started() const { return pid_ > 0; }
+  // Reads what the program writes for this long (or until it has gone).
+  void ReadFor(std::chrono::milliseconds duration) {
+    const auto end = std::chrono::steady_clock::now() + duration;
+    while (std::chrono::steady_clock::now() < end) {
+      pollfd poll_fd{terminal_, POLLIN, 0};
+      if (poll(&poll_fd, 1, 20) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(terminal_, buffer, sizeof buffer);
+      if (n <= 0) return;  // EIO on Linux once the program has gone
+      screen_.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  void Type(const std::string& keys) {
+    ASSERT_EQ(write(terminal_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+  void Signal(int signal_number) { kill(pid_, signal_number); }
+  // Waits for the program to end (at most 20 s); its exit code, or 128 + the signal that ended it.
+  int Wait() {
+    for (int i = 0; i < 1000 && exit_code_ == kRunning; ++i) {
+      ReadFor(std::chrono::milliseconds(20));
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
+    return exit_code_;
+  }
+  // Whether the terminal echoes and edits lines again (the settings it had before).
+  bool Cooked() const {
+    termios settings{};
+    return tcgetattr(terminal_, &settings) == 0 && (settings.c_lflag & ECHO) && (settings.c_lflag & ICANON);
+  }
+  double Seconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+  // The status line's updates in the order drawn, without the clear to the
+  // end of the line; the lines before the first one (the summary) are left out.
+  std::vector<std::string> Updates() const {
+    std::vector<std::string> updates;
+    const size_t first = screen_.find("\r\n");
+    std::string rest = first == std::string::npos ? "" : screen_.substr(first + 2);
+    for (size_t at = 0; (at = rest.find("\x1b[K")) != std::string::npos;) rest.erase(at, 3);
+    std::string current;
+    for (char c : rest) {
+      if (c == '\r' || c == '\n') {
+        if (!current.empty()) updates.push_back(current);
+        current.clear();
+      } else {
+        current += c;
+      }
+    }
+    if (!current.empty()) updates.push_back(current);  // the line on show now
+    return updates;
+  }
+  const std::string& screen() const { return screen_; }
+
+ private:
+  static constexpr int kRunning = -1;
+  std::chrono::steady_clock::time_point start_;
+  int terminal_ = -1;
+  pid_t pid_ = -1;
+  int exit_code_ = kRunning;
+  std::string screen_;
+};
+
+// The music time an update shows ("0:01.2 ..."), in seconds; -1 when it shows none.
+double ShownSeconds(const std::string& update) {
+  for (size_t at = update.find(':'); at != std::string::npos; at = update.find(':', at + 1)) {
+    if (at == 0 || at + 5 > update.size() || update[at + 3] != '.') continue;
+    size_t begin = at;
+    while (begin > 0 && std::isdigit(static_cast<unsigned char>(update[begin - 1]))) --begin;
+    if (begin == at) continue;
+    return std::stoi(update.substr(begin, at - begin)) * 60 + std::stod(update.substr(at + 1, 4));
+  }
+  return -1;
+}
+
+// 64 rows at speed 6 on each of two orders: 7.68 s each, long enough that a
+// key's effect cannot be mistaken for the song's own course.
+constexpr char kTwoOrders[] = R"(
+title "two orders"
+order 0 1
+instrument 1 "sine" wave=sine cycle=32 length=64 loop=0,64 volume=64
+pattern 0
+00 A-2 01 ...
+pattern 1
+00 --- .. ... | C-2 01 ...
+)";
+
+TEST(Live, OnATerminalTheStatusLineFitsItsWidthAndIsRewrittenInPlace) {
+  const auto dir = TestDirectory();
+  const std::string module = WriteModule(dir, "two.mod", kTwoOrders);
+  struct Case {
+    int columns;
+    std::vector<std::string> shown;  // in the last update
+  };
+  const Case cases[] = {
+      {40, {"0/2:", "6/125", "0:00.", " / 0:15.3", "  # . . ."}},
+      {120,
+       {"two orders  order 0/2  row ", "speed  6  tempo 125", "0:00.", " / 0:15.3",
+        " ###### ...... ...... ......"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.columns);
+    TerminalRun run({module}, c.columns);
+    ASSERT_TRUE(run.started());
+    run.ReadFor(std::chrono::milliseconds(700));
+    run.Type("q");
+    EXPECT_EQ(run.Wait(), 0) << run.screen();
+    EXPECT_EQ(run.screen().rfind(
+                  "\"two orders\": M.K. module, 4 channels, 1 instrument, 2 orders, 0:15.378\r\n", 0),
+              0u)
+        << run.screen();
+    // Redrawn in place on the one line, which a final newline ends.
+    EXPECT_TRUE(run.screen().ends_with("\x1b[K\r\n")) << run.screen();
+    EXPECT_EQ(std::count(run.screen().begin(), run.screen().end(), '\n'), 2) << run.screen();
+    const std::vector<std::string> updates = run.Updates();
+    ASSERT_GT(updates.size(), 3u);
+    for (const std::string& update : updates) {
+      EXPECT_LT(static_cast<int>(update.size()), c.columns) << "never the last column: " << update;
+    }
+    for (const std::string& piece : c.shown)
+      EXPECT_NE(updates.back().find(piece), std::string::npos) << updates.back();
+  }
+}
+
+TEST(Live, SpacePausesTheMusicsClockAndResumesIt) {
+  const auto dir = TestDirectory();
+  TerminalRun run({WriteModule(dir, "two.mod", kTwoOrders)}, 120);
+  ASSERT_TRUE(run.started());
+  run.ReadFor(std::chrono::milliseconds(600));
+  run.Type(" ");
+  run.ReadFor(std::chrono::milliseconds(300));
+  const size_t paused_from = run.Updates().size();
+  run.ReadFor(std::chrono::milliseconds(1200));
+  run.Type(" ");
+  run.ReadFor(std::chrono::milliseconds(400));
+  run.Type("q");
+  EXPECT_EQ(run.Wait(), 0) << run.screen();
+
+  const std::vector<std::string> updates = run.Updates();
+  ASSERT_GT(updates.size(), paused_from);
+  const std::string& paused = updates[paused_from - 1];
+  ASSERT_NE(paused.find("PAUSED"), std::string::npos) << paused;
+  // Held for 1.2 s: not one update, the music's time stood still.
+  std::vector<std::string> after(updates.begin() + static_cast<long>(paused_from), updates.end());
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(after.front().find("PAUSED"), std::string::npos)
+      << "the first update after the pause is the resume";
+  EXPECT_NEAR(ShownSeconds(after.front()), ShownSeconds(paused), 0.15)
+      << after.front() << " after " << paused;
+  // And the music went on afterwards: about 0.4 s more before q, far less than the 2.5 s the run took.
+  EXPECT_GT(ShownSeconds(after.back()), ShownSeconds(paused) + 0.2) << after.back();
+  EXPECT_LT(ShownSeconds(after.back()), run.Seconds() - 1.0) << after.back();
+}
+
+TEST(Live, QEndsAtOnceWithExitZeroAndTheTerminalAsItWas) {
+  const auto dir = TestDirectory();
+  TerminalRun run({"--loops", "10", WriteModule(dir, "short.mod", kShortSong)}, 80);
+  ASSERT_TRUE(run.started());
+  run.ReadFor(std::chrono::milliseconds(700));
+  run.Type("q");
+  EXPECT_EQ(run.Wait(), 0) << run.screen();
+  EXPECT_LT(run.Seconds(), 5 * kShortSongSeconds) << "long before the ten loops";
+  EXPECT_TRUE(run.Cooked());
+}
+
+TEST(Live, TheRightArrowMovesToTheNextOrderAndTheLeftBack) {
+  const auto dir = TestDirectory();
+  TerminalRun run({WriteModule(dir, "two.mod", kTwoOrders)}, 120);
+  ASSERT_TRUE(run.started());
+  run.ReadFor(std::chrono::milliseconds(500));
+  run.Type("\x1b[C");
+  run.ReadFor(std::chrono::milliseconds(500));
+  const std::vector<std::string> after_right = run.Updates();
+  run.Type("\x1b[D");
+  run.ReadFor(std::chrono::milliseconds(500));
+  run.Type("q");
+  EXPECT_EQ(run.Wait(), 0) << run.screen();
+  // Order 1 is reached within a second of music, not at the 7.68 s the song would take.
+  ASSERT_FALSE(after_right.empty());
+  EXPECT_NE(after_right.back().find("order 1/2"), std::string::npos) << after_right.back();
+  EXPECT_LT(ShownSeconds(after_right.back()), 2.0) << after_right.back();
+  EXPECT_NE(run.Updates().back().find("order 0/2"), std::string::npos) << run.Updates().back();
+}
+
+TEST(Live, TheTerminalGetsItsSettingsBackWhenASignalEndsTheProgram) {
+  const auto dir = TestDirectory();
+  const std::string module = WriteModule(dir, "two.mod", kTwoOrders);
+  struct Case {
+    int signal_number;
+    int exit_code;
+  };
+  // Ctrl-C and SIGTERM stop the music cleanly; the others end the program as they would have.
+  const Case cases[] = {{SIGINT, 0}, {SIGTERM, 0}, {SIGHUP, 128 + SIGHUP}, {SIGQUIT, 128 + SIGQUIT}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(strsignal(c.signal_number));
+    TerminalRun run({module}, 80);
+    ASSERT_TRUE(run.started());
+    run.ReadFor(std::chrono::milliseconds(600));
+    ASSERT_FALSE(run.Cooked()) << "keys are read one by one while it plays";
+    run.Signal(c.signal_number);
+    EXPECT_EQ(run.Wait(), c.exit_code) << run.screen();
+    EXPECT_TRUE(run.Cooked());
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // What zwermplay writes: audio that is music (not silent, not clipped, at the
 // written pitch), the same bytes on every run, and the lengths asked for.
+#include "host/zwermplay/render.h"
+
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "tests/host/zwermplay/run_zwermplay.h"
+#include "tools/composer/sound_files.h"
 
 namespace zwermplay_test {
 namespace {
@@ -145,6 +148,92 @@ TEST(Render, LoopsPlayTheSongThatManyTimes) {
   const double b = static_cast<double>(ReadSound(twice).samples.size());
   // Order 1 stays at speed 4 the second time, so order 0 is shorter then: 64 x 4 + 33 x 4 ticks.
   EXPECT_NEAR((b - a) / 2 / 44100, (64 * 4 + 33 * 4) / 50.0, 0.01);
+}
+
+TEST(Render, AScoreWithASoundFileCompilesAndPlaysItAtItsPitch) {
+  const auto dir = TestDirectory();
+  // A second of 440 Hz, 16-bit stereo at 44100 Hz, made into an 8-bit mono sample at 16574 Hz.
+  SF_INFO info{};
+  info.samplerate = 44100;
+  info.channels = 2;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* file = sf_open((dir / "tone.wav").c_str(), SFM_WRITE, &info);
+  ASSERT_NE(file, nullptr);
+  std::vector<int16_t> tone;
+  for (int f = 0; f < 44100; ++f) {
+    const auto s = static_cast<int16_t>(16000 * std::sin(2 * M_PI * 440 * f / 44100));
+    tone.insert(tone.end(), {s, s});
+  }
+  sf_writef_short(file, tone.data(), 44100);
+  sf_close(file);
+  const composer::CompileResult compiled = composer::CompileScore(
+      "order 0\ninstrument 1 \"tone\" sample \"tone.wav\" rate=16574\npattern 0\n00 C-3 01 ...\n",
+      "tone.score", composer::FolderSoundReader(dir));
+  ASSERT_TRUE(compiled.ok()) << compiled.error;
+  WriteBytes(dir / "tone.mod", compiled.module);
+
+  const std::string wav = (dir / "out.wav").string();
+  const RunOutput run = RunWith({"--wav", wav, "--seconds", "1", (dir / "tone.mod").string()});
+  ASSERT_EQ(run.code, 0) << run.err;
+  const Sound sound = ReadSound(wav);
+  // C-3 is period 214: frequency word round(floor(3579364 / 214) x 100 / 4300) = 389, so the
+  // sample made for 16574 Hz plays at 389 / 1024 x 44100 Hz, a little above its 440 Hz.
+  const double expected_hz = 440.0 * (389.0 / 1024 * 44100) / 16574;
+  const size_t first = 44100 / 5;
+  const size_t last = 44100 * 4 / 5;
+  int crossings = 0;
+  int peak = 0;
+  for (size_t f = first + 1; f < last; ++f) {
+    crossings += (sound.samples[2 * (f - 1)] < 0) != (sound.samples[2 * f] < 0);
+    peak = std::max(peak, std::abs(static_cast<int>(sound.samples[2 * f])));
+  }
+  EXPECT_NEAR(crossings / 2.0 / (static_cast<double>(last - first) / 44100), expected_hz, 1.5);
+  EXPECT_GT(peak, 2000) << "clearly audible";
+}
+
+TEST(Render, ASongThatComesBackPlaysAllItsLoopsAndOneThatNeverDoesStopsAtTheCapSayingWhy) {
+  const auto dir = TestDirectory();
+  // 64 rows at speed 31 and 12 ticks a second: 165.33 s a time through, so
+  // twelve times through last longer than the cap.
+  const std::string slow = WriteModule(dir, "slow.mod", R"(
+order 0
+instrument 1 "sine" wave=sine cycle=32 length=64 loop=0,64
+pattern 0
+00 A-2 01 F1F | --- .. F20
+)");
+  zwermplay::RenderRequest request;
+  request.module_path = slow;
+  request.loops = 12;
+  const zwermplay::RenderResult twelve = zwermplay::RenderSong(request);
+  ASSERT_EQ(twelve.error, "");
+  EXPECT_EQ(twelve.notice, "");
+  EXPECT_GT(twelve.music_seconds, zwermplay::kLongestSongSeconds);
+  EXPECT_NEAR(twelve.music_seconds, 12 * 64 * 31 / 12.0, 1.0);
+
+  // A break from row 63 to row 63 of the only order: the song stays on that
+  // row, never starting a pattern anew.
+  const std::string stuck = WriteModule(dir, "stuck.mod", R"(
+order 0
+instrument 1 "sine" wave=sine cycle=32 length=64 loop=0,64
+pattern 0
+00 A-2 01 ...
+63 --- .. D63
+)");
+  request = {};
+  request.module_path = stuck;
+  const zwermplay::RenderResult capped = zwermplay::RenderSong(request);
+  ASSERT_EQ(capped.error, "");
+  EXPECT_EQ(capped.music_seconds, zwermplay::kLongestSongSeconds);
+  EXPECT_EQ(
+      capped.notice,
+      "the song never again starts a pattern at an order it has played; stopped after 30 minutes (--seconds "
+      "sets the time)");
+  const RunOutput info = RunWith({"--info", stuck});
+  EXPECT_NE(
+      info.out.find("duration   none: the song never again starts a pattern at an order it has played (a "
+                    "run stops after 30 minutes)\n"),
+      std::string::npos)
+      << info.out;
 }
 
 TEST(Render, BenchReportsTheSpeed) {

@@ -2,8 +2,10 @@
 // Runs zwermplay in-process on modules made from a score.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -36,11 +38,21 @@ inline RunOutput RunWith(std::vector<std::string> args) {
   return run;
 }
 
-// A fresh directory for one test's files.
+// A fresh directory for one test's files, in a folder of this run's own (two
+// runs of the tests may overlap), which goes when the run ends.
 inline std::filesystem::path TestDirectory() {
+  static const std::filesystem::path root = [] {
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("zwermplay_tests." + std::to_string(getpid()));
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(
+          std::filesystem::temp_directory_path() / ("zwermplay_tests." + std::to_string(getpid())), ignored);
+    });
+    return folder;
+  }();
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "zwermplay_tests" /
-                              (std::string(test->test_suite_name()) + "." + test->name());
+  std::filesystem::path dir = root / (std::string(test->test_suite_name()) + "." + test->name());
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;

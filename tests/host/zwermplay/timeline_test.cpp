@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/zwermplay/render.h"
 #include "tests/host/zwermplay/run_zwermplay.h"
 
 namespace zwermplay_test {
@@ -44,7 +45,7 @@ struct Line {
 // row by the tempo clock: interrupt n falls n x 1193 / 1193182 s after the
 // timer starts; each adds the tick rate's floor(q x 2^32 / 1000) to a 32-bit
 // sum, and a carry out of it is a tick.
-std::vector<Line> PredictTimeline(const std::vector<uint8_t>& module, int loops) {
+std::vector<Line> PredictTimeline(const std::vector<uint8_t>& module, int loops, int start_order = 0) {
   const int song_length = module[950];
   const uint8_t* orders = module.data() + 952;
   const uint8_t* patterns = module.data() + 1084;
@@ -62,7 +63,7 @@ std::vector<Line> PredictTimeline(const std::vector<uint8_t>& module, int loops)
   std::vector<Line> lines;
   std::array<bool, 128> played{};
   int speed = 6;
-  int order = 0;
+  int order = start_order;
   int row = 0;
   bool pattern_start = true;
   for (;;) {
@@ -142,6 +143,81 @@ TEST(Timeline, TwoLoopsGoOnFromWhereTheSongCameBack) {
   const std::vector<Line> predicted = PredictTimeline(Compile(kScore), 2);
   ASSERT_GT(predicted.size(), 31u + 15u);
   ExpectSameTimeline(ParseTimeline(run.out), predicted);
+}
+
+TEST(Timeline, StartBeginsAtTheOrderAndATimeThroughEndsWhereItComesBack) {
+  const std::string path = WriteModule(TestDirectory(), "timeline.mod", kScore);
+  const RunOutput run = RunWith({"--timeline", "--start", "2", path});
+  ASSERT_EQ(run.code, 0) << run.err;
+  // Order 2 rows 0-3 jump to order 1, its rows 0-14 jump and break to order 3 row 5, and its rows
+  // 5-20 jump back to order 2.
+  const std::vector<Line> predicted = PredictTimeline(Compile(kScore), 1, 2);
+  ASSERT_EQ(predicted.size(), 4u + 15u + 16u);
+  ExpectSameTimeline(ParseTimeline(run.out), predicted);
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "21.0\t2\t0");
+
+  const RunOutput past_the_end = RunWith({"--timeline", "--start", "4", path});
+  EXPECT_EQ(past_the_end.code, 2);
+  EXPECT_EQ(past_the_end.err, "zwermplay: --start 4: the song has 4 orders, 0 to 3\n");
+  EXPECT_EQ(past_the_end.out, "");
+}
+
+// The "duration" line of --info, in seconds.
+double InfoSeconds(const std::string& info) {
+  const size_t at = info.find("duration   ");
+  if (at == std::string::npos) return -1;
+  const std::string text = info.substr(at + 11, info.find(' ', at + 11) - at - 11);
+  const size_t colon = text.find(':');
+  return std::stoi(text.substr(0, colon)) * 60 + std::stod(text.substr(colon + 1));
+}
+
+TEST(Timeline, InfoGivesTheLengthWhereTheTimelineEnds) {
+  const auto dir = TestDirectory();
+  const std::string path = WriteModule(dir, "timeline.mod", kScore);
+  const std::string song = std::string(ZV_BIN_DIR) + "/kobaltje.mod";
+  struct Case {
+    std::string module;
+    std::vector<std::string> options;
+    std::string suffix;  // after the time on the duration line
+  };
+  const Case cases[] = {
+      {path, {}, " (once through)"},
+      {path, {"--loops", "2"}, " (2 times through)"},
+      {path, {"--start", "2"}, " (once through) from order 2"},
+      {path, {"--loops", "3", "--start", "1"}, " (3 times through) from order 1"},
+      {song, {}, " (once through)"},
+      {song, {"--loops", "2"}, " (2 times through)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.module + " " + testing::PrintToString(c.options));
+    std::vector<std::string> args = c.options;
+    args.push_back("--info");
+    args.push_back(c.module);
+    const RunOutput info = RunWith(args);
+    ASSERT_EQ(info.code, 0) << info.err;
+    const double seconds = InfoSeconds(info.out);
+    EXPECT_NE(info.out.find(c.suffix + "\n"), std::string::npos) << info.out;
+
+    // The engine, playing, ends the run there: the row step that comes back
+    // for the last time, one row after the timeline's last line.
+    args = c.options;
+    args.push_back("--timeline");
+    args.push_back(c.module);
+    const std::vector<Line> timeline = ParseTimeline(RunWith(args).out);
+    ASSERT_FALSE(timeline.empty());
+    EXPECT_LT(timeline.back().ms, seconds * 1000);
+    zwermplay::RenderRequest request;
+    request.module_path = c.module;
+    for (size_t i = 0; i + 1 < c.options.size(); i += 2) {
+      if (c.options[i] == "--loops") request.loops = std::stoi(c.options[i + 1]);
+      if (c.options[i] == "--start") request.start_order = std::stoi(c.options[i + 1]);
+    }
+    const zwermplay::RenderResult played = zwermplay::RenderSong(request);
+    ASSERT_EQ(played.error, "");
+    // --info gives milliseconds, cut; the timer starts a few microseconds into the music.
+    EXPECT_NEAR(played.music_seconds, seconds + 0.0005, 0.0006);
+    EXPECT_GT(played.music_seconds * 1000 - timeline.back().ms, 10.0);
+  }
 }
 
 TEST(Timeline, SecondsCutTheTimelineAtThatTime) {

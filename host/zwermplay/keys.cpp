@@ -1,0 +1,87 @@
+#include "host/zwermplay/keys.h"
+
+#include <algorithm>
+
+namespace zwermplay {
+namespace {
+
+constexpr char kEscape = 0x1B;
+
+// The end of an escape sequence that starts at typed[at] (the Esc), and the
+// key it stands for, if any: CSI "Esc [ params final" and SS3 "Esc O final".
+size_t ReadSequence(std::string_view typed, size_t at, std::vector<Key>& keys) {
+  size_t i = at + 1;
+  if (i == typed.size()) {
+    keys.push_back(Key::kQuit);
+    return i;
+  }
+  if (typed[i] != '[' && typed[i] != 'O') {
+    keys.push_back(Key::kQuit);  // Esc followed by an ordinary key: both count
+    return i;
+  }
+  ++i;
+  while (i < typed.size() && typed[i] >= 0x20 && typed[i] <= 0x3F) ++i;  // parameters and intermediates
+  if (i == typed.size()) return i;
+  const char final_byte = typed[i];
+  if (final_byte == 'C') keys.push_back(Key::kForward);
+  if (final_byte == 'D') keys.push_back(Key::kBack);
+  return i + 1;
+}
+
+}  // namespace
+
+std::string KeysHelp(int columns) {
+  static constexpr std::string_view kItems[] = {"keys:",          "space pause/resume,",
+                                                "q or Esc quit,", "left/right order back/forward,",
+                                                "+/- volume,",    "h keys"};
+  const size_t width = static_cast<size_t>(std::max(columns - 1, 1));
+  std::string help;
+  std::string line;
+  for (std::string_view item : kItems) {
+    if (!line.empty() && line.size() + 1 + item.size() > width) {
+      help += line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + std::string(item.substr(0, width));
+  }
+  return help + line + "\n";
+}
+
+std::vector<Key> ParseKeys(std::string_view typed) {
+  std::vector<Key> keys;
+  for (size_t i = 0; i < typed.size();) {
+    const char c = typed[i];
+    if (c == kEscape) {
+      i = ReadSequence(typed, i, keys);
+      continue;
+    }
+    ++i;
+    switch (c) {
+      case ' ':
+        keys.push_back(Key::kPause);
+        break;
+      case 'q':
+      case 'Q':
+        keys.push_back(Key::kQuit);
+        break;
+      case '+':
+      case '=':
+        keys.push_back(Key::kLouder);
+        break;
+      case '-':
+      case '_':
+        keys.push_back(Key::kSofter);
+        break;
+      case 'h':
+      case 'H':
+      case '?':
+        keys.push_back(Key::kHelp);
+        break;
+      default:
+        break;
+    }
+  }
+  return keys;
+}
+
+}  // namespace zwermplay

@@ -1,0 +1,120 @@
+#include "host/zwermplay/live_controls.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "host/common/live_input.h"
+#include "host/zwermplay/keys.h"
+
+namespace zwermplay {
+namespace {
+
+constexpr std::chrono::milliseconds kStatusInterval{50};
+constexpr std::chrono::milliseconds kPausedPoll{10};
+constexpr int kVolumeStep = 10;
+constexpr int kLoudestPercent = 200;
+constexpr int kColumnsUnknown = 80;
+constexpr char kClearToEnd[] = "\x1b[K";
+
+}  // namespace
+
+LiveControls::LiveControls(std::FILE* terminal, const StatusInfo& song, host::LiveAudio& device)
+    : terminal_(terminal), status_wanted_(isatty(fileno(terminal)) != 0), song_(song), device_(device) {}
+
+void LiveControls::TakeKeys() { keys_.emplace(STDIN_FILENO); }
+
+void LiveControls::GiveKeysBack() { keys_.reset(); }
+
+TurnReply LiveControls::OnTurn(const PlayPosition& position) {
+  TurnReply reply = TakeInput(position);
+  // Paused, the turn holds: the machine waits here, its clock still.
+  while (paused_ && !reply.stop) {
+    ShowStatus(position, false);
+    std::this_thread::sleep_for(kPausedPoll);
+    reply = TakeInput(position);
+  }
+  ShowStatus(position, false);
+  return reply;
+}
+
+TurnReply LiveControls::TakeInput(const PlayPosition& position) {
+  TurnReply reply;
+  reply.stop = host::PollStopRequest();
+  if (!keys_ || !keys_->active()) return reply;
+  if (pending_order_ && position.row != 63) pending_order_.reset();
+  for (Key key : ParseKeys(keys_->ReadTyped())) {
+    const int order = pending_order_.value_or(position.order);
+    switch (key) {
+      case Key::kPause:
+        paused_ = !paused_;
+        break;
+      case Key::kQuit:
+        reply.stop = true;
+        break;
+      case Key::kBack:
+        reply.jump_to = pending_order_ = std::max(order - 1, 0);
+        break;
+      case Key::kForward:
+        reply.jump_to = pending_order_ = order + 1;
+        break;
+      case Key::kLouder:
+      case Key::kSofter:
+        volume_percent_ = std::clamp(volume_percent_ + (key == Key::kLouder ? kVolumeStep : -kVolumeStep), 0,
+                                     kLoudestPercent);
+        device_.SetVolumePercent(volume_percent_);
+        break;
+      case Key::kHelp:
+        ShowKeys();
+        break;
+    }
+    ShowStatus(position, true);
+  }
+  return reply;
+}
+
+void LiveControls::ShowStatus(const PlayPosition& position, bool now) {
+  if (!status_wanted_) return;
+  const auto clock = std::chrono::steady_clock::now();
+  if (!now && status_shown_ && clock - status_clock_ < kStatusInterval) return;
+  status_clock_ = clock;
+  StatusInfo status = song_;
+  status.order = pending_order_.value_or(position.order);
+  status.row = pending_order_ ? 0 : position.row;
+  status.speed = position.speed;
+  status.tempo = position.tempo;
+  status.elapsed_seconds = position.music_seconds;
+  status.total_seconds = position.total_seconds;
+  status.levels.assign(position.volumes.begin(), position.volumes.begin() + position.channels);
+  status.paused = paused_;
+  status.volume_percent = volume_percent_;
+  const std::string line = FormatStatus(status, Columns());
+  if (status_shown_ && line == shown_line_) return;  // a held pause shows one line
+  std::fprintf(terminal_, "\r%s%s", line.c_str(), kClearToEnd);
+  std::fflush(terminal_);
+  shown_line_ = line;
+  status_shown_ = true;
+}
+
+void LiveControls::ShowKeys() {
+  if (!status_wanted_) return;
+  // Above the status line, which is drawn again below it.
+  std::fprintf(terminal_, "\r%s%s", kClearToEnd, KeysHelp(Columns()).c_str());
+  std::fflush(terminal_);
+  status_shown_ = false;
+}
+
+void LiveControls::EndStatusLine() {
+  if (!status_shown_) return;
+  std::fputs("\n", terminal_);
+  std::fflush(terminal_);
+  status_shown_ = false;
+}
+
+int LiveControls::Columns() const {
+  const int columns = TerminalColumns(fileno(terminal_));
+  return columns > 0 ? columns : kColumnsUnknown;
+}
+
+}  // namespace zwermplay

@@ -1,0 +1,53 @@
+#pragma once
+// The listener's side of live playback: the keys read from the terminal, the
+// pause (held in the host's turn, so the machine's clock stands still), the
+// volume, and the status line.
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "host/common/live_audio.h"
+#include "host/zwermplay/raw_terminal.h"
+#include "host/zwermplay/render.h"
+#include "host/zwermplay/status_line.h"
+
+namespace zwermplay {
+
+class LiveControls {
+ public:
+  // The status line goes to `terminal` when it is one; `song` gives the title,
+  // the song's length in orders and the total time.
+  LiveControls(std::FILE* terminal, const StatusInfo& song, host::LiveAudio& device);
+
+  // Keys are read from standard input when it is a terminal. Take them once
+  // the sound device is open (its library then turns Ctrl-C into a stop
+  // request, which the terminal's keys leave alone), give them back before it closes.
+  void TakeKeys();
+  void GiveKeysBack();
+
+  TurnReply OnTurn(const PlayPosition& position);
+  // Ends the status line with a newline, if one is shown.
+  void EndStatusLine();
+
+ private:
+  TurnReply TakeInput(const PlayPosition& position);
+  void ShowStatus(const PlayPosition& position, bool now);
+  void ShowKeys();
+  int Columns() const;
+
+  std::FILE* terminal_;
+  bool status_wanted_;
+  StatusInfo song_;
+  host::LiveAudio& device_;
+  std::optional<RawTerminal> keys_;
+  bool paused_ = false;
+  int volume_percent_ = 100;
+  std::optional<int> pending_order_;  // a jump not yet reached
+  bool status_shown_ = false;
+  std::string shown_line_;
+  std::chrono::steady_clock::time_point status_clock_;
+};
+
+}  // namespace zwermplay
