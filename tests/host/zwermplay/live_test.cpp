@@ -332,5 +332,22 @@ TEST(Live, TheTerminalGetsItsSettingsBackWhenASignalEndsTheProgram) {
   }
 }
 
+TEST(Live, StoppedWithCtrlZTheTerminalIsGivenBackAndTakenAgainOnContinuing) {
+  const auto dir = TestDirectory();
+  TerminalRun run({WriteModule(dir, "two.mod", kTwoOrders)}, 80);
+  ASSERT_TRUE(run.started());
+  run.ReadFor(std::chrono::milliseconds(600));
+  ASSERT_FALSE(run.Cooked());
+  run.Signal(SIGTSTP);
+  run.ReadFor(std::chrono::milliseconds(300));
+  EXPECT_TRUE(run.Cooked()) << "the shell gets its terminal back while the program is stopped";
+  run.Signal(SIGCONT);
+  run.ReadFor(std::chrono::milliseconds(300));
+  EXPECT_FALSE(run.Cooked()) << "and the keys are taken again";
+  run.Type("q");
+  EXPECT_EQ(run.Wait(), 0) << run.screen();
+  EXPECT_TRUE(run.Cooked());
+}
+
 }  // namespace
 }  // namespace zwermplay_test
