@@ -29,8 +29,9 @@ void LiveControls::GiveKeysBack() { keys_.reset(); }
 
 TurnReply LiveControls::OnTurn(const PlayPosition& position) {
   TurnReply reply = TakeInput(position);
-  // Paused, the turn holds: the machine waits here, its clock still.
-  while (paused_ && !reply.stop) {
+  // Paused, the turn holds: the machine waits here, its clock still. A move
+  // is let through, so the song goes there and holds again at the next turn.
+  while (paused_ && !reply.stop && !reply.jump_to) {
     ShowStatus(position, false);
     std::this_thread::sleep_for(kPausedPoll);
     reply = TakeInput(position);

@@ -311,6 +311,25 @@ TEST(Live, TheRightArrowMovesToTheNextOrderAndTheLeftBack) {
   EXPECT_NE(run.Updates().back().find("order 0/2"), std::string::npos) << run.Updates().back();
 }
 
+TEST(Live, WhilePausedTheRightArrowStillMovesAndTheMusicHoldsThere) {
+  const auto dir = TestDirectory();
+  TerminalRun run({WriteModule(dir, "two.mod", kTwoOrders)}, 120);
+  ASSERT_TRUE(run.started());
+  run.ReadFor(std::chrono::milliseconds(500));
+  run.Type(" ");
+  run.ReadFor(std::chrono::milliseconds(300));
+  const double paused_at = ShownSeconds(run.Updates().back());
+  run.Type("\x1b[C");
+  run.ReadFor(std::chrono::milliseconds(600));
+  const std::string held = run.Updates().back();
+  run.Type("q");
+  EXPECT_EQ(run.Wait(), 0) << run.screen();
+  EXPECT_NE(held.find("PAUSED"), std::string::npos) << held;
+  EXPECT_NE(held.find("order 1/2"), std::string::npos) << held;
+  // One turn's music to get there, not the 0.6 s waited.
+  EXPECT_LT(ShownSeconds(held) - paused_at, 0.1) << held;
+}
+
 TEST(Live, TheTerminalGetsItsSettingsBackWhenASignalEndsTheProgram) {
   const auto dir = TestDirectory();
   const std::string module = WriteModule(dir, "two.mod", kTwoOrders);
