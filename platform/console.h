@@ -2,9 +2,11 @@
 // The text console: what DOS and the text-mode screen show to a person.
 //
 // Programs write code page 437 bytes; the console keeps a transcript of them
-// (for tests) and hands UTF-8 text to the host's sink. It tracks whether the
-// cursor stands after text on a line, so that an error report can begin on a
-// fresh line.
+// (for tests), hands UTF-8 text to the host's sink and writes them to the text
+// screen as DOS does, through the video BIOS's teletype: a line end ('\n', as
+// a DOS C runtime's text-mode output) becomes CR LF, and a tab spaces to the
+// next multiple of 8 columns. It tracks whether the cursor stands after text
+// on a line, so that an error report can begin on a fresh line.
 
 #include <cstdint>
 #include <functional>
@@ -12,6 +14,8 @@
 #include <string_view>
 
 namespace platform {
+
+class TextScreen;
 
 enum class ConsoleStream : uint8_t { kOutput, kError };
 
@@ -22,6 +26,8 @@ class Console {
   using Sink = std::function<void(ConsoleStream stream, std::string_view utf8, bool clear_screen)>;
 
   void SetSink(Sink sink) { sink_ = std::move(sink); }
+  // The screen the text is shown on (standard output and standard error alike).
+  void AttachScreen(TextScreen* screen) { screen_ = screen; }
 
   // Writes code page 437 bytes to standard output and flushes them.
   void Write(std::string_view cp437);
@@ -36,13 +42,13 @@ class Console {
   const std::string& ErrorTranscript() const { return error_transcript_; }
 
  private:
+  void Show(std::string_view cp437);
+
   Sink sink_;
+  TextScreen* screen_ = nullptr;
   std::string transcript_;
   std::string error_transcript_;
   bool cursor_after_text_ = false;
 };
-
-// The code page 437 byte as UTF-8 (control bytes below 0x20 pass as they are).
-std::string Cp437ToUtf8(std::string_view cp437);
 
 }  // namespace platform

@@ -26,6 +26,7 @@ Machine::Machine(const MachineProfile& profile)
       vga_(*this, bus_),
       dos_(*this, console_, profile.heap_budget_bytes) {
   vectors_[kTimerVector] = &BiosTimerHandler;
+  console_.AttachScreen(&vga_.Text());
   if (profile.card_fitted) {
     card_ = std::make_unique<platform::Gf1>(*this, bus_, profile.card_base_port, profile.card_dram_bytes);
   }

@@ -1,17 +1,18 @@
 #include "platform/vga.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/machine.h"
+#include "platform/text_frame.h"
+#include "platform/text_glyphs.h"
 #include "platform/vga_default_palette.h"
 
 namespace platform {
 namespace {
 constexpr uint8_t kModeKeepScreenBit = 0x80;
 constexpr uint32_t kLinesPerRow = 2;
-
-// A 6-bit DAC intensity widened to 8 bits, the way a monitor sees full scale.
-uint32_t Widen(uint8_t six_bit) { return static_cast<uint32_t>((six_bit << 2) | (six_bit >> 4)); }
+constexpr int kTextLinesPerRow = kTextFrameHeight / kScreenHeight;
 }  // namespace
 
 Vga::Vga(Machine& machine, IoBus& bus) : machine_(machine) {
@@ -104,7 +105,8 @@ void Vga::Write3C9(uint8_t value) {
 
 void Vga::UpdateRgbEntry(uint8_t entry) {
   const uint8_t* c = &dac_[3 * entry];
-  rgb_[entry] = (Widen(c[0]) << 16) | (Widen(c[1]) << 8) | Widen(c[2]);
+  rgb_[entry] = (uint32_t{WidenDacIntensity(c[0])} << 16) | (uint32_t{WidenDacIntensity(c[1])} << 8) |
+                WidenDacIntensity(c[2]);
 }
 
 void Vga::LoadDefaultDac() {
@@ -120,12 +122,18 @@ void Vga::SetMode(uint8_t mode) {
   if (mode == kModeGraphics) {
     if (!keep) window_.fill(0);
     LoadDefaultDac();
+    // The lines the beam drew in the other mode this frame show black.
+    if (mode_ != kModeGraphics && frame_) frame_->MakeBlack(true);
     mode_ = kModeGraphics;
     machine_.LogEvent("mode\t0x13");
   } else if (mode == kModeText) {
+    if (mode_ != kModeText && frame_) frame_->MakeBlack(false);
     mode_ = kModeText;
     machine_.LogEvent("mode\t0x03");
-    if (!keep) machine_.Console().ClearScreen();
+    if (!keep) {
+      text_.Clear();
+      machine_.Console().ClearScreen();
+    }
   }
 }
 
@@ -137,7 +145,7 @@ void Vga::SetComposing(bool composing) {
     completed_.pop_front();
   }
   if (composing_) {
-    if (!frame_) frame_ = std::make_unique<Frame>();
+    if (!frame_) frame_ = FreshFrame();
     ScheduleFrom(LineAt(machine_.Now()) + 1);
   } else {
     next_event_ = kNever;
@@ -154,6 +162,18 @@ std::unique_ptr<Frame> Vga::TakeFrame() {
 
 void Vga::GiveBack(std::unique_ptr<Frame> frame) {
   if (frame) spare_.push_back(std::move(frame));
+}
+
+std::unique_ptr<Frame> Vga::FreshFrame() {
+  std::unique_ptr<Frame> frame;
+  if (spare_.empty()) {
+    frame = std::make_unique<Frame>();
+  } else {
+    frame = std::move(spare_.back());
+    spare_.pop_back();
+  }
+  if (frame->graphics != (mode_ == kModeGraphics) || frame->rgb.empty()) frame->MakeBlack(mode_ == kModeGraphics);
+  return frame;
 }
 
 void Vga::ScheduleFrom(uint64_t line) {
@@ -173,12 +193,19 @@ void Vga::ScheduleFrom(uint64_t line) {
   next_event_ = LineStart(next_event_line_);
 }
 
-void Vga::ComposeRow(int row) {
-  uint8_t* out = &frame_->rgb[static_cast<size_t>(row) * kScreenWidth * 3];
+void Vga::ComposeRow(Frame& frame, int row, uint64_t frame_index) const {
   if (mode_ != kModeGraphics) {
-    std::fill(out, out + kScreenWidth * 3, 0);
+    const TextBlink blink = TextBlinkAt(frame_index);
+    for (int line = row * kTextLinesPerRow; line < (row + 1) * kTextLinesPerRow; ++line) {
+      const int text_row = line / kGlyphHeight;
+      std::optional<int> cursor_column;
+      if (text_.CursorRow() == text_row) cursor_column = text_.CursorColumn();
+      ComposeTextLine(text_.Row(text_row), line % kGlyphHeight, cursor_column, blink,
+                      &frame.rgb[static_cast<size_t>(line) * kTextFrameWidth * 3]);
+    }
     return;
   }
+  uint8_t* out = &frame.rgb[static_cast<size_t>(row) * kScreenWidth * 3];
   const uint8_t* in = &window_[static_cast<size_t>(row) * kScreenWidth];
   for (int x = 0; x < kScreenWidth; ++x) {
     const uint32_t colour = rgb_[in[x]];
@@ -189,21 +216,25 @@ void Vga::ComposeRow(int row) {
   }
 }
 
+Frame Vga::ScreenNow() const {
+  Frame frame;
+  frame.MakeBlack(mode_ == kModeGraphics);
+  const uint64_t frame_index = LineAt(machine_.Now()) / kLinesPerFrame;
+  for (int row = 0; row < kScreenHeight; ++row) ComposeRow(frame, row, frame_index);
+  frame.time = machine_.Now();
+  frame.number = frames_composed_;
+  return frame;
+}
+
 void Vga::ServiceEvent() {
   const uint32_t in_frame = static_cast<uint32_t>(next_event_line_ % kLinesPerFrame);
   if (in_frame < kDisplayedLinesPerFrame) {
-    ComposeRow(static_cast<int>(in_frame / kLinesPerRow));
+    ComposeRow(*frame_, static_cast<int>(in_frame / kLinesPerRow), next_event_line_ / kLinesPerFrame);
   } else {
     frame_->number = frames_composed_++;
     frame_->time = next_event_;
-    frame_->graphics = mode_ == kModeGraphics;
     completed_.push_back(std::move(frame_));
-    if (spare_.empty()) {
-      frame_ = std::make_unique<Frame>();
-    } else {
-      frame_ = std::move(spare_.back());
-      spare_.pop_back();
-    }
+    frame_ = FreshFrame();
     machine_.MarkTurnDue(kTurnRetrace);
   }
   ScheduleFrom(next_event_line_ + 1);

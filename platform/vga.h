@@ -12,12 +12,20 @@
 // which the first 400 carry pixels (each of the 200 rows twice), at a dot clock
 // of 25.175 MHz; line n starts at floor(n * 800 s / 25175000).
 //
-// While composing, each row is taken from the video window through the DAC at
-// the moment the beam starts drawing it, and when the vertical retrace begins
-// the finished frame joins the completed ones and a host turn comes due, in
-// every mode; a frame of text mode carries no pixels. The host takes the
-// completed frames at its turn and gives their storage back, so frames are
-// composed straight into the buffers it is handed.
+// While composing, each row is taken at the moment the beam starts drawing
+// it, in mode 13h from the video window through the DAC (a 320x200 frame), in
+// text mode from the text screen (a 720x400 frame, two of its dot lines at
+// each row time); when the vertical retrace begins the finished frame joins
+// the completed ones and a host turn comes due, in every mode. The host takes
+// the completed frames at its turn and gives their storage back, so frames
+// are composed straight into the buffers it is handed.
+//
+// Quirk: the real text mode runs a 28.322 MHz dot clock with 900 dots a line
+// (720 shown), 31 468.9 lines a second against mode 13h's 31 468.75 from
+// 25.175 MHz and 800 dots: 4 parts in a million apart, with the same share of
+// each line shown (0.8). The stand-in keeps mode 13h's timing in both modes,
+// so the blanking wait, the frame times and everything paced by them do not
+// depend on the mode.
 
 #include <array>
 #include <cstdint>
@@ -29,6 +37,7 @@
 #include "platform/frame.h"
 #include "platform/hardware.h"
 #include "platform/io_bus.h"
+#include "platform/text_screen.h"
 
 namespace platform {
 
@@ -64,6 +73,10 @@ class Vga : public IoDevice {
   uint8_t* Window() { return window_.data(); }
   const uint8_t* Window() const { return window_.data(); }
 
+  // The text-mode screen, which the console writes through the BIOS teletype.
+  TextScreen& Text() { return text_; }
+  const TextScreen& Text() const { return text_; }
+
   // Raw 6-bit DAC entries: red, green, blue of entry n at 3n .. 3n + 2.
   const std::array<uint8_t, 768>& Dac() const { return dac_; }
 
@@ -75,6 +88,11 @@ class Vga : public IoDevice {
   std::unique_ptr<Frame> TakeFrame();
   // Storage of a taken frame, for frames still to be composed.
   void GiveBack(std::unique_ptr<Frame> frame);
+
+  // The whole picture of the current mode as the screen stands now, as the
+  // beam would draw it if nothing changed during the frame (the program's
+  // last screen, when it has ended before a retrace showed it).
+  Frame ScreenNow() const;
 
   // The next beam event (a row to take, or the retrace), kNever when not composing.
   Picoseconds NextEvent() const { return next_event_; }
@@ -90,7 +108,9 @@ class Vga : public IoDevice {
   void Write3C9(uint8_t value);
   void LoadDefaultDac();
   void UpdateRgbEntry(uint8_t entry);
-  void ComposeRow(int row);
+  void ComposeRow(Frame& frame, int row, uint64_t frame_index) const;
+  // A spare frame (or a new one) in the current mode's shape.
+  std::unique_ptr<Frame> FreshFrame();
   void ScheduleFrom(uint64_t line);
   void MoveStatusLine(Picoseconds now);
 
@@ -111,9 +131,10 @@ class Vga : public IoDevice {
   Picoseconds status_next_line_ = 0;
 
   // Beam composition.
+  TextScreen text_;
   bool composing_ = false;
   uint64_t frames_composed_ = 0;
-  std::unique_ptr<Frame> frame_;  // the frame under the beam
+  std::unique_ptr<Frame> frame_;  // the frame under the beam, in the current mode's shape
   std::deque<std::unique_ptr<Frame>> completed_;
   std::vector<std::unique_ptr<Frame>> spare_;
   uint64_t next_event_line_ = 0;  // line of the next beam event

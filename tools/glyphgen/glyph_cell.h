@@ -1,0 +1,23 @@
+#pragma once
+// One glyph of the character generator while it is drawn: 16 lines of 9 dots.
+
+#include <array>
+#include <cstdint>
+
+#include "platform/text_glyphs.h"
+
+namespace glyphgen {
+
+using GlyphCell = std::array<uint16_t, platform::kGlyphHeight>;
+
+inline void LightDot(GlyphCell& cell, int x, int y) {
+  if (x >= 0 && x < platform::kGlyphWidth && y >= 0 && y < platform::kGlyphHeight) {
+    cell[y] |= static_cast<uint16_t>(platform::kGlyphLeftDot >> x);
+  }
+}
+
+inline bool DotLit(const GlyphCell& cell, int x, int y) {
+  return (cell[y] & (platform::kGlyphLeftDot >> x)) != 0;
+}
+
+}  // namespace glyphgen
