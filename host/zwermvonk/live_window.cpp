@@ -36,39 +36,43 @@ std::string LiveWindow::Open(const WindowSettings& settings) {
   // No vsync: presenting must never hold the machine back; the pacer alone sleeps.
   if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ != nullptr) {
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                 platform::kScreenWidth, platform::kScreenHeight);
+    graphics_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                          platform::kScreenWidth, platform::kScreenHeight);
+    text_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                      platform::kTextFrameWidth, platform::kTextFrameHeight);
   }
-  if (texture_ == nullptr) {
+  if (graphics_texture_ == nullptr || text_texture_ == nullptr) {
     std::string error = SDL_GetError();
     Close();
     return error;
   }
-  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+  SDL_SetTextureScaleMode(graphics_texture_, SDL_ScaleModeNearest);
+  SDL_SetTextureScaleMode(text_texture_, SDL_ScaleModeNearest);
   return {};
 }
 
 void LiveWindow::Show(const platform::Frame& frame) {
-  if (texture_ == nullptr) return;
+  if (renderer_ == nullptr) return;
+  SDL_Texture* texture = frame.graphics ? graphics_texture_ : text_texture_;
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  if (frame.graphics) {
-    SDL_UpdateTexture(texture_, nullptr, frame.rgb.data(), platform::kScreenWidth * 3);
-    int output_width = 0;
-    int output_height = 0;
-    SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
-    const ViewRect view = LetterboxRect(output_width, output_height);
-    const SDL_Rect target{view.x, view.y, view.width, view.height};
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-  }
+  SDL_UpdateTexture(texture, nullptr, frame.rgb.data(), frame.width * 3);
+  int output_width = 0;
+  int output_height = 0;
+  SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
+  const ViewRect view = LetterboxRect(output_width, output_height);
+  const SDL_Rect target{view.x, view.y, view.width, view.height};
+  SDL_RenderCopy(renderer_, texture, nullptr, &target);
   SDL_RenderPresent(renderer_);
 }
 
 void LiveWindow::Close() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (graphics_texture_ != nullptr) SDL_DestroyTexture(graphics_texture_);
+  if (text_texture_ != nullptr) SDL_DestroyTexture(text_texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-  texture_ = nullptr;
+  graphics_texture_ = nullptr;
+  text_texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
   if (video_initialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -1,6 +1,6 @@
 #pragma once
-// The live window: the machine's frames at 4:3, scaled nearest-neighbour and
-// letterboxed.
+// The live window: the machine's frames at 4:3 (graphics and text alike),
+// scaled nearest-neighbour and letterboxed.
 
 #include <string>
 
@@ -30,14 +30,15 @@ class LiveWindow {
   // The scale the window opened at: the one asked for, or less where the
   // display's usable area is smaller.
   int Scale() const { return scale_; }
-  // Shows a frame at once; a text-mode frame shows black.
+  // Shows a frame at once.
   void Show(const platform::Frame& frame);
   void Close();
 
  private:
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  SDL_Texture* graphics_texture_ = nullptr;
+  SDL_Texture* text_texture_ = nullptr;
   bool video_initialised_ = false;
   int scale_ = 0;
 };

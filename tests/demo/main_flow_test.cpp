@@ -54,6 +54,14 @@ class MainFlowTest : public ::testing::Test {
     std::ofstream(directory_ / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
+  // Row `row` of the text screen, trailing blanks dropped.
+  std::string ScreenRow(int row) {
+    std::string text;
+    for (int column = 0; column < platform::kTextColumns; ++column) {
+      text += static_cast<char>(machine_.Video().Text().Row(row)[column].character);
+    }
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
   int Run() {
     try {
       return RunZwermvonk();
@@ -79,6 +87,11 @@ TEST_F(MainFlowTest, MissingPictureLibraryEndsWithCode2AfterTheLoadingText) {
   // The report starts on a fresh line, since the cursor stands after "Loading graphics.".
   EXPECT_EQ(machine_.Console().ErrorTranscript(), "\nError 2: kobaltje.gfx: file not found\n");
   EXPECT_EQ(machine_.Vga().Mode(), 0x03);  // no mode change happened
+  // On the screen the report stands on the line under the log, and the cursor under it.
+  EXPECT_EQ(ScreenRow(4), "Loading graphics.");
+  EXPECT_EQ(ScreenRow(5), "Error 2: kobaltje.gfx: file not found");
+  EXPECT_EQ(machine_.Vga().Text().CursorRow(), 6);
+  EXPECT_EQ(machine_.Vga().Text().CursorColumn(), 0);
 }
 
 TEST_F(MainFlowTest, MissingModuleEndsWithCode1BeforeTheGraphics) {

@@ -33,7 +33,8 @@ uint64_t Fnv1a(uint64_t hash, uint64_t value) {
 // followed by folding the high half down so that every bit reaches the low
 // ones; a tenth of the byte-wise work for the 192000 bytes of every frame.
 uint64_t FrameHash(const platform::Frame& frame) {
-  static_assert(sizeof frame.rgb % 8 == 0);
+  static_assert(platform::kScreenWidth * platform::kScreenHeight * 3 % 8 == 0 &&
+                platform::kTextFrameWidth * platform::kTextFrameHeight * 3 % 8 == 0);
   uint64_t hash = kFnvOffset;
   for (size_t i = 0; i < frame.rgb.size(); i += 8) {
     uint64_t word = 0;
@@ -136,6 +137,7 @@ DemoRecord RecordDemoRun(const std::string& bin_dir, const RunSettings& settings
   machine.SetHostTurn(nullptr);
   take_outputs();
   record.console = machine.Console().Transcript();
+  record.closing_screen = machine.Vga().ScreenNow();
   record.lines = events.Finish();
   record.lines += "frames\t" + std::to_string(record.frames) + "\t" + HashText(frames_hash) + "\n";
   record.lines += "audio\t" + std::to_string(record.audio_frames) + "\t" + HashText(audio_hash) + "\n";

@@ -41,6 +41,7 @@ struct DemoRecord {
   uint64_t frames = 0;
   uint64_t audio_frames = 0;
   uint64_t audio_frames_in_turns = 0;  // taken at host turns, before the end's last drain
+  platform::Frame closing_screen;      // the screen as the program left it
 };
 
 DemoRecord RecordDemoRun(const std::string& bin_dir, const RunSettings& settings = {});

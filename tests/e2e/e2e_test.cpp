@@ -20,6 +20,8 @@
 #include "demo_record.h"
 #include "platform/gf1.h"
 #include "platform/machine.h"
+#include "platform/text_frame.h"
+#include "tests/platform/text_cells.h"
 
 namespace {
 
@@ -134,6 +136,59 @@ TEST(EndToEnd, HoldingTheTurnStopsTheClockAndChangesNoFrameAudioOrEvent) {
   EXPECT_EQ(paused.audio_frames, plain.audio_frames);
   // The events with their times and frames, and the hashes of all frames and audio.
   EXPECT_EQ(Lines(paused.lines), Lines(plain.lines));
+}
+
+// The text screen as a person sees it: the start-up log just before the graphics, and the credits the
+// program leaves behind.
+TEST(EndToEnd, TheScreenShowsTheStartUpLogAndTheCredits) {
+  using text_cells::DotsIn;
+  using text_cells::Glyph;
+  using text_cells::kLightGrey;
+  platform::Frame log;  // the last text frame before the graphics
+  bool graphics_seen = false;
+  const e2e::DemoRecord run = e2e::RecordDemoRun(kBinDir, {.on_frame = [&](const platform::Frame& frame) {
+                                                    graphics_seen |= frame.graphics;
+                                                    if (!graphics_seen) log = frame;
+                                                  }});
+  ASSERT_EQ(run.exit_code, 0);
+  // The cursor's two lines, shown as its blink phase in that frame says.
+  auto cursor = [](const platform::Frame& frame) {
+    const uint64_t frame_index = platform::Vga::LineAt(frame.time) / platform::kLinesPerFrame;
+    return platform::TextBlinkAt(frame_index).cursor_shown ? text_cells::LitLines({13, 14})
+                                                           : text_cells::CellDots{};
+  };
+
+  ASSERT_FALSE(log.graphics);
+  ASSERT_EQ(log.width, platform::kTextFrameWidth);
+  EXPECT_EQ(DotsIn(log, 0, 0, kLightGrey), Glyph('Z'));
+  EXPECT_EQ(DotsIn(log, 2, 16, kLightGrey), Glyph('O'));  // "Resetting Gus...Ok"
+  EXPECT_EQ(DotsIn(log, 4, 16, kLightGrey), Glyph('.'));  // "Loading graphics.Ready"
+  EXPECT_EQ(DotsIn(log, 4, 17, kLightGrey), Glyph('R'));
+  EXPECT_EQ(DotsIn(log, 5, 9, kLightGrey), Glyph('.'));  // "Running..."
+  EXPECT_EQ(DotsIn(log, 5, 10, kLightGrey), cursor(log));
+  EXPECT_EQ(DotsIn(log, 6, 0, kLightGrey), text_cells::CellDots{});
+
+  const platform::Frame& credits = run.closing_screen;
+  ASSERT_FALSE(credits.graphics);
+  for (int column = 0; column < platform::kTextColumns; ++column) {
+    EXPECT_EQ(DotsIn(credits, 0, column, kLightGrey), text_cells::CellDots{}) << column;
+  }
+  // Both rules join into two unbroken lines from the third column to the 78th.
+  for (int row : {2, 4}) {
+    for (int line = 0; line < platform::kGlyphHeight; ++line) {
+      const int y = row * platform::kGlyphHeight + line;
+      const bool ruled = line == 7 || line == 9;
+      for (int x = 0; x < platform::kTextFrameWidth; ++x) {
+        const bool on_rule = ruled && x >= 2 * platform::kGlyphWidth && x < 78 * platform::kGlyphWidth;
+        ASSERT_EQ(text_cells::DotColour(credits, x, y), on_rule ? kLightGrey : text_cells::kBlack)
+            << "row " << row << " line " << line << " x " << x;
+      }
+    }
+  }
+  EXPECT_EQ(DotsIn(credits, 3, 15, kLightGrey), Glyph('Q'));
+  for (int row : {5, 6, 7}) EXPECT_EQ(DotsIn(credits, row, 22, kLightGrey), Glyph("XPW"[row - 5])) << row;
+  EXPECT_EQ(DotsIn(credits, 9, 27, kLightGrey), Glyph('V'));  // "Released at VORTAKLUB '97"
+  EXPECT_EQ(DotsIn(credits, 10, 0, kLightGrey), cursor(credits));
 }
 
 // The program itself, as a user starts it.

@@ -10,6 +10,8 @@
 #include "gfx/screen.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
+#include "platform/text_frame.h"
+#include "tests/platform/text_cells.h"
 
 namespace platform {
 namespace {
@@ -170,19 +172,98 @@ TEST_F(VgaTest, ADacChangeHalfwayDownAFrameShowsFromThatRowOn) {
   EXPECT_EQ(pixel(319, 199), 0xFF0000);
 }
 
-TEST_F(VgaTest, TextModeClearsTheConsoleAndGivesBlankFrames) {
+TEST_F(VgaTest, TextModeClearsTheScreenHomesTheCursorAndClearsTheTerminal) {
+  pc::ConsoleWrite("Running...");
   SetVideoMode(0x13);
-  pc::VideoFill(0, 15, 64000);
   bool cleared = false;
   machine_.Console().SetSink([&](ConsoleStream, std::string_view, bool clear) { cleared |= clear; });
-  machine_.Vga().SetComposing(true);
+  SetVideoMode(0x83);  // text, keeping the screen
+  EXPECT_FALSE(cleared);
+  EXPECT_EQ(machine_.Vga().Text().Row(0)[0].character, 'R');
+  EXPECT_EQ(machine_.Vga().Text().CursorColumn(), 10);
   SetVideoMode(0x03);
-  machine_.Wait(30 * kPicosecondsPerMillisecond);
   EXPECT_TRUE(cleared);
+  for (int row = 0; row < kTextRows; ++row) {
+    for (int column = 0; column < kTextColumns; ++column) {
+      ASSERT_EQ(machine_.Video().Text().Row(row)[column], TextCell{}) << row << " " << column;
+    }
+  }
+  EXPECT_EQ(machine_.Video().Text().CursorRow(), 0);
+  EXPECT_EQ(machine_.Video().Text().CursorColumn(), 0);
+}
+
+TEST_F(VgaTest, TextFramesShowTheScreenAndComeAtTheSameRetracesAsGraphicsFrames) {
+  machine_.Video().SetComposing(true);
+  pc::ConsoleWriteLine("Hi");
+  pc::ConsoleWrite("there");
+  machine_.Wait(Vga::LineStart(3 * kLinesPerFrame) - machine_.Now());
+  SetVideoMode(0x13);
+  machine_.Wait(Vga::LineStart(5 * kLinesPerFrame) - machine_.Now());
   const std::vector<Frame> frames = TakeFrames();
-  ASSERT_GE(frames.size(), 2u);
-  EXPECT_FALSE(frames.back().graphics);
-  EXPECT_EQ(frames.back().rgb[0], 0);
+  ASSERT_EQ(frames.size(), 5u);
+  for (size_t i = 0; i < frames.size(); ++i) {
+    EXPECT_EQ(frames[i].time, Vga::LineStart(i * kLinesPerFrame + kRetraceStartLine)) << i;
+    EXPECT_EQ(frames[i].number, i);
+    EXPECT_EQ(frames[i].graphics, i >= 3) << i;
+    EXPECT_EQ(frames[i].width, i >= 3 ? kScreenWidth : kTextFrameWidth) << i;
+    EXPECT_EQ(frames[i].height, i >= 3 ? kScreenHeight : kTextFrameHeight) << i;
+    EXPECT_EQ(frames[i].rgb.size(), static_cast<size_t>(frames[i].width) * frames[i].height * 3) << i;
+  }
+  const Frame& text = frames[2];
+  EXPECT_EQ(text_cells::DotsIn(text, 0, 0, text_cells::kLightGrey), text_cells::Glyph('H'));
+  EXPECT_EQ(text_cells::DotsIn(text, 1, 4, text_cells::kLightGrey), text_cells::Glyph('e'));
+  // The cursor stands after "there", shown in this frame as the blink phase of its number since power-on
+  // says.
+  const bool cursor_shown = TextBlinkAt(Vga::LineAt(text.time) / kLinesPerFrame).cursor_shown;
+  EXPECT_EQ(text_cells::DotsIn(text, 1, 5, text_cells::kLightGrey),
+            cursor_shown ? text_cells::LitLines({13, 14}) : text_cells::CellDots{});
+  EXPECT_EQ(text_cells::DotsIn(text, 24, 79, text_cells::kBlack),
+            text_cells::LitLines({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+}
+
+TEST_F(VgaTest, AFrameAModeChangeFallsInIsBlackAboveTheChange) {
+  // Both screens lit: the video window white, the text screen full blocks (written whatever the mode).
+  SetVideoMode(0x13);
+  pc::VideoFill(0, 15, 64000);
+  for (int i = 0; i < kTextColumns * kTextRows - 1; ++i) pc::ConsoleWrite("\xDB");
+  machine_.Video().SetComposing(true);
+  auto next_frame_start = [&] { return (Vga::LineAt(machine_.Now()) / kLinesPerFrame + 1) * kLinesPerFrame; };
+  for (const bool to_graphics : {true, false}) {
+    // A whole frame in the new mode, one in the old, then back to the new one halfway down a frame,
+    // keeping the screen, so that the new mode's picture is lit.
+    const uint8_t new_mode = to_graphics ? 0x93 : 0x83;
+    const uint8_t old_mode = to_graphics ? 0x83 : 0x93;
+    SetVideoMode(new_mode);
+    machine_.Wait(Vga::LineStart(next_frame_start() + kLinesPerFrame) - machine_.Now());
+    SetVideoMode(old_mode);
+    const uint64_t frame_start = next_frame_start();
+    machine_.Wait(Vga::LineStart(frame_start + 201) - machine_.Now());
+    SetVideoMode(new_mode);
+    machine_.Wait(Vga::LineStart(frame_start + kLinesPerFrame) - machine_.Now());
+    const std::vector<Frame> frames = TakeFrames();
+    const Frame& frame = frames.back();
+    ASSERT_EQ(frame.graphics, to_graphics);
+    EXPECT_EQ(text_cells::DotColour(frame, 0, 0), text_cells::kBlack) << to_graphics;
+    EXPECT_EQ(text_cells::DotColour(frame, 0, frame.height / 2 - 1), text_cells::kBlack) << to_graphics;
+    const uint32_t lit = to_graphics ? 0xFFFFFF : text_cells::kLightGrey;
+    EXPECT_EQ(text_cells::DotColour(frame, 0, frame.height / 2 + 2), lit) << to_graphics;
+    EXPECT_EQ(text_cells::DotColour(frame, frame.width - 10, frame.height - 1), lit) << to_graphics;
+  }
+}
+
+TEST_F(VgaTest, ScreenNowIsTheWholePictureAsTheScreenStandsNow) {
+  pc::ConsoleWrite("Bye");
+  Frame text = machine_.Video().ScreenNow();
+  EXPECT_FALSE(text.graphics);
+  EXPECT_EQ(text.time, machine_.Now());
+  EXPECT_EQ(text_cells::DotsIn(text, 0, 0, text_cells::kLightGrey), text_cells::Glyph('B'));
+  EXPECT_EQ(text_cells::DotsIn(text, 0, 2, text_cells::kLightGrey), text_cells::Glyph('e'));
+  SetVideoMode(0x13);
+  pc::VideoFill(64000 - kScreenWidth, 1, kScreenWidth);
+  const Frame graphics = machine_.Video().ScreenNow();
+  ASSERT_TRUE(graphics.graphics);
+  EXPECT_EQ(text_cells::DotColour(graphics, 0, 0), text_cells::kBlack);
+  EXPECT_EQ(text_cells::DotColour(graphics, 319, 199), 0x0000AAu);
 }
 
 }  // namespace
