@@ -2,6 +2,7 @@
 // A finished picture as the monitor showed it: the 320x200 graphics mode, or
 // the text mode's 80x25 cells of 9x16 dots at 720x400.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,7 +28,7 @@ struct Frame {
     graphics = graphics_mode;
     width = graphics ? kScreenWidth : kTextFrameWidth;
     height = graphics ? kScreenHeight : kTextFrameHeight;
-    rgb.assign(static_cast<size_t>(width) * height * 3, 0);
+    rgb.assign(static_cast<std::size_t>(width) * height * 3, 0);
   }
 };
 

@@ -172,7 +172,8 @@ std::unique_ptr<Frame> Vga::FreshFrame() {
     frame = std::move(spare_.back());
     spare_.pop_back();
   }
-  if (frame->graphics != (mode_ == kModeGraphics) || frame->rgb.empty()) frame->MakeBlack(mode_ == kModeGraphics);
+  if (frame->graphics != (mode_ == kModeGraphics) || frame->rgb.empty())
+    frame->MakeBlack(mode_ == kModeGraphics);
   return frame;
 }
 
