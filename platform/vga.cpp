@@ -1,6 +1,7 @@
 #include "platform/vga.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "platform/machine.h"
@@ -105,8 +106,7 @@ void Vga::Write3C9(uint8_t value) {
 
 void Vga::UpdateRgbEntry(uint8_t entry) {
   const uint8_t* c = &dac_[3 * entry];
-  rgb_[entry] = (uint32_t{WidenDacIntensity(c[0])} << 16) | (uint32_t{WidenDacIntensity(c[1])} << 8) |
-                WidenDacIntensity(c[2]);
+  rgb_[entry] = {WidenDacIntensity(c[0]), WidenDacIntensity(c[1]), WidenDacIntensity(c[2]), 0};
 }
 
 void Vga::LoadDefaultDac() {
@@ -208,13 +208,9 @@ void Vga::ComposeRow(Frame& frame, int row, uint64_t frame_index) const {
   }
   uint8_t* out = &frame.rgb[static_cast<size_t>(row) * kScreenWidth * 3];
   const uint8_t* in = &window_[static_cast<size_t>(row) * kScreenWidth];
-  for (int x = 0; x < kScreenWidth; ++x) {
-    const uint32_t colour = rgb_[in[x]];
-    out[0] = static_cast<uint8_t>(colour >> 16);
-    out[1] = static_cast<uint8_t>(colour >> 8);
-    out[2] = static_cast<uint8_t>(colour);
-    out += 3;
-  }
+  // Four bytes a pixel, each store's spare byte overwritten by the next pixel: one store instead of three.
+  for (int x = 0; x + 1 < kScreenWidth; ++x) std::memcpy(out + 3 * x, rgb_[in[x]].data(), 4);
+  std::memcpy(out + 3 * (kScreenWidth - 1), rgb_[in[kScreenWidth - 1]].data(), 3);
 }
 
 Frame Vga::ScreenNow() const {

@@ -120,7 +120,7 @@ class Vga : public IoDevice {
   uint16_t mode_ = kModeText;
   std::array<uint8_t, kVideoWindowBytes> window_{};
   std::array<uint8_t, 768> dac_{};
-  std::array<uint32_t, 256> rgb_{};  // DAC entries widened to 8 bits, 0x00RRGGBB
+  std::array<std::array<uint8_t, 4>, 256> rgb_{};  // DAC entries widened to 8 bits: red, green, blue, 0
   uint8_t dac_write_index_ = 0;
   uint8_t dac_component_ = 0;
 

@@ -73,6 +73,10 @@ void LiveAudio::WaitWhileAhead() {
   }
 }
 
+void LiveAudio::Pause(bool paused) {
+  if (device_ != 0) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
 void LiveAudio::PlayOutAndClose() {
   if (device_ == 0) return;
   while (SDL_GetQueuedAudioSize(device_) > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -29,6 +29,8 @@ class LiveAudio {
   // Sleeps while more than the latency target waits to be played, so the
   // machine never runs further ahead of the loudspeaker than that.
   void WaitWhileAhead();
+  // Stops or restarts the playing; what is queued waits meanwhile.
+  void Pause(bool paused);
   // Lets everything queued play to its end, then closes the device.
   void PlayOutAndClose();
   // Closes the device at once, dropping what is still queued.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,7 @@
 #include "host/signals/stop_signal.h"
 #include "host/zwermvonk/event_log.h"
 #include "host/zwermvonk/live_geometry.h"
-#include "host/zwermvonk/live_window.h"
+#include "host/zwermvonk/live_view.h"
 #include "host/zwermvonk/png_writer.h"
 #include "platform/gf1.h"
 #include "platform/machine.h"
@@ -40,7 +41,6 @@ using platform::Picoseconds;
 struct StopRequested {};
 struct OutputFailed {};
 
-constexpr std::chrono::milliseconds kFastLiveInterval{14};  // the VGA's 70 Hz
 constexpr int kExitOutputFailed = 2;
 
 std::vector<std::string> HostEnvironment() {
@@ -74,7 +74,6 @@ class Session {
       std::fprintf(stderr, "zwermvonk: %s\n", error.c_str());
       return 2;
     }
-    SystemScope scope(machine_);
     machine_.Dos().SetEnvironment(HostEnvironment());
     machine_.Dos().SetCurrentDirectory(options_.data_directory);
     machine_.Console().SetSink(&WriteConsole);
@@ -84,34 +83,19 @@ class Session {
     }
     if (!options_.headless) OpenLive();
     // Frames are composed only to be shown or recorded.
-    machine_.Vga().SetComposing(window_.IsOpen() || !options_.frames_directory.empty());
+    machine_.Vga().SetComposing(view_.IsOpen() || !options_.frames_directory.empty());
     machine_.SetHostTurn([this](uint32_t) { Turn(); });
-    pacer_.Start(machine_.Now());
 
-    int code = 0;
-    bool stopped = false;
-    bool failed = false;
-    try {
-      code = RunZwermvonk();
-    } catch (const platform::ProgramExit& exit) {
-      code = exit.code;
-    } catch (const platform::TimeLimitReached&) {
-      std::fflush(stdout);
-      std::fprintf(stderr, "\nzwermvonk: stopped after %g seconds of virtual time (--max-seconds)\n",
-                   *options_.max_seconds);
-      code = kExitTimeLimit;
-    } catch (const StopRequested&) {
-      SilenceCard();
-      stopped = true;
-    } catch (const OutputFailed&) {
-      SilenceCard();
-      failed = true;
+    // With the window, the machine runs on a thread of its own and the window
+    // keeps this one, SDL's video thread.
+    if (view_.IsOpen()) {
+      view_.Run([this] { return RunMachine(); });
+    } else {
+      RunMachine();
     }
-    machine_.SetHostTurn(nullptr);
-    TakeOutputs();
-    window_.Close();
+    view_.Close();
     // A run that ends by itself lets its last sound be heard; a stop cuts it off.
-    if (stopped || failed) {
+    if (stopped_ || failed_) {
       audio_out_.Close();
     } else {
       audio_out_.PlayOutAndClose();
@@ -120,16 +104,55 @@ class Session {
     // files; only an output that failed is removed.
     if (std::string error = CloseOutputs(); !error.empty()) {
       std::fprintf(stderr, "zwermvonk: %s\n", error.c_str());
-      if (code == 0) code = kExitOutputFailed;
+      if (code_ == 0) code_ = kExitOutputFailed;
     }
-    if (stopped && StopSignal() != 0) {
+    if (stopped_ && StopSignal() != 0) {
       std::fflush(stdout);
       std::fprintf(stderr, "\nzwermvonk: stopped by %s\n", SignalName(StopSignal()).c_str());
     }
-    return code;
+    return code_;
   }
 
  private:
+  // The program on the machine, to its end; true when it ended by itself
+  // (not stopped, not cut off by the time limit or a failed output), with its
+  // closing screen then recorded and shown as its last frame.
+  bool RunMachine() {
+    SystemScope scope(machine_);
+    pacer_.Start(machine_.Now());
+    bool ended_by_itself = false;
+    try {
+      code_ = RunZwermvonk();
+      ended_by_itself = true;
+    } catch (const platform::ProgramExit& exit) {
+      code_ = exit.code;
+      ended_by_itself = true;
+    } catch (const platform::TimeLimitReached&) {
+      std::fflush(stdout);
+      std::fprintf(stderr, "\nzwermvonk: stopped after %g seconds of virtual time (--max-seconds)\n",
+                   *options_.max_seconds);
+      code_ = kExitTimeLimit;
+    } catch (const StopRequested&) {
+      SilenceCard();
+      stopped_ = true;
+    } catch (const OutputFailed&) {
+      SilenceCard();
+      failed_ = true;
+    }
+    machine_.SetHostTurn(nullptr);
+    TakeOutputs();
+    if (ended_by_itself && machine_.Vga().Composing()) {
+      auto closing = std::make_unique<platform::Frame>(machine_.Vga().ScreenNow());
+      WriteFrame(*closing);
+      if (view_.IsOpen()) {
+        const uint64_t number = closing->number;
+        view_.Frames().Offer(std::move(closing));
+        LogFrameOnScreen("window\tclosing", number);
+      }
+    }
+    return ended_by_itself;
+  }
+
   static platform::MachineProfile Profile(const DemoOptions& options) {
     platform::MachineProfile profile;
     if (options.heap_kib) profile.heap_budget_bytes = *options.heap_kib * 1024;
@@ -139,14 +162,18 @@ class Session {
   // The window and the sound device; without them the run goes on without
   // (headless, or silent and paced by the host's clock).
   void OpenLive() {
-    if (std::string error = window_.Open({options_.fullscreen, options_.scale}); !error.empty()) {
+    ViewSettings settings;
+    settings.window = {options_.fullscreen, options_.scale};
+    std::error_code error_code;
+    settings.screenshot_folder = std::filesystem::current_path(error_code);
+    if (std::string error = view_.Open(settings); !error.empty()) {
       std::fprintf(stderr, "zwermvonk: no display (%s): running without a window\n", error.c_str());
-    } else if (window_.Scale() < options_.scale && !options_.fullscreen) {
+    } else if (view_.Scale() < options_.scale && !options_.fullscreen) {
       std::fprintf(
           stderr,
           "zwermvonk: --scale %d (%dx%d) does not fit the display; the window opens at scale %d (%dx%d)\n",
           options_.scale, kUnscaledWindowWidth * options_.scale, kUnscaledWindowHeight * options_.scale,
-          window_.Scale(), kUnscaledWindowWidth * window_.Scale(), kUnscaledWindowHeight * window_.Scale());
+          view_.Scale(), kUnscaledWindowWidth * view_.Scale(), kUnscaledWindowHeight * view_.Scale());
     }
     if (options_.fast || machine_.Gf1() == nullptr) return;
     const int rate = static_cast<int>(machine_.Gf1()->OutputRateHz());
@@ -222,17 +249,46 @@ class Session {
     if (!OutputError().empty()) throw OutputFailed{};
     if (StopSignal() != 0) throw StopRequested{};
     if (!options_.fast) pacer_.PaceTo(machine_.Now());
-    if ((window_.IsOpen() || audio_out_.IsOpen()) && LiveTurnDue()) {
-      // Shown once paced, so the picture appears when its moment has come.
-      if (window_.IsOpen() && newest_unshown_) window_.Show(*newest_);
-      newest_unshown_ = false;
-      if (PollStopRequest()) throw StopRequested{};
+    if (view_.IsOpen()) {
+      // Offered once paced, so the picture appears when its moment has come.
+      if (newest_) {
+        offered_number_ = newest_->number;
+        view_.Frames().Offer(std::move(newest_));
+      }
+      for (auto& frame : view_.Frames().TakeReturned()) machine_.Vga().GiveBack(std::move(frame));
+      if (view_.PauseRequested()) Pause();
+      if (view_.StopRequested()) throw StopRequested{};
+    } else if (audio_out_.IsOpen() && PollStopRequest()) {
+      throw StopRequested{};
     }
   }
 
+  // Holds the turn, and with it the machine's clock, while the user keeps the
+  // run paused; the sound device waits with what it has queued. The event log
+  // says which frame is on screen meanwhile.
+  void Pause() {
+    audio_out_.Pause(true);
+    LogFrameOnScreen("window\tpause", offered_number_);
+    const bool resumed = view_.HoldWhilePaused();
+    if (resumed) events_.Write(machine_.Now(), "window\tresume");
+    audio_out_.Pause(false);
+    // Without a sound device the host's clock paces: it starts again from here.
+    pacer_.Start(machine_.Now());
+  }
+
+  // An event line with the frame on screen once the window shows the frame
+  // offered last: its number and the virtual time of its retrace.
+  void LogFrameOnScreen(const std::string& fields, std::optional<uint64_t> offered) {
+    std::optional<ShownFrame> shown;
+    if (offered) shown = view_.WaitUntilShown(*offered);
+    std::string line = fields;
+    if (shown) line += "\t" + std::to_string(shown->number) + "\t" + FormatMilliseconds(shown->time);
+    events_.Write(machine_.Now(), line);
+  }
+
   // The card's output, then the frames completed since the last turn (each
-  // graphics frame to --frames; the newest kept for the window). Sound first:
-  // the device must not run dry while the frames are written.
+  // to --frames; the newest kept for the window). Sound first: the device
+  // must not run dry while the frames are written.
   void TakeOutputs() {
     if (platform::Gf1* card = machine_.Gf1()) card_audio_.Drain(*card, machine_.Now());
     platform::Vga& vga = machine_.Vga();
@@ -240,43 +296,32 @@ class Session {
       WriteFrame(*frame);
       vga.GiveBack(std::move(newest_));
       newest_ = std::move(frame);
-      newest_unshown_ = true;
     }
   }
 
+  // --frames: every frame, named by its number; text frames at 720x400.
   void WriteFrame(const platform::Frame& frame) {
-    if (!frame.graphics || options_.frames_directory.empty() || !frame_error_.empty()) return;
+    if (options_.frames_directory.empty() || !frame_error_.empty()) return;
     char name[32];
-    std::snprintf(name, sizeof name, "frame_%06llu.png", static_cast<unsigned long long>(frames_written_));
-    frame_error_ = WriteRgbPng(options_.frames_directory + "/" + name, frame.rgb.data(),
-                               platform::kScreenWidth, platform::kScreenHeight);
-    ++frames_written_;
-  }
-
-  // Showing the newest frame and looking for the user: at every turn in real
-  // time; running fast, no more often than the monitor would have shown
-  // frames in the same host time, as presenting costs far more than the run.
-  bool LiveTurnDue() {
-    if (!options_.fast) return true;
-    const auto now = std::chrono::steady_clock::now();
-    if (now - last_live_turn_ < kFastLiveInterval) return false;
-    last_live_turn_ = now;
-    return true;
+    std::snprintf(name, sizeof name, "frame_%06llu.png", static_cast<unsigned long long>(frame.number));
+    frame_error_ =
+        WriteRgbPng(options_.frames_directory + "/" + name, frame.rgb.data(), frame.width, frame.height);
   }
 
   DemoOptions options_;
   platform::Machine machine_;
   EventLog events_;
   SoundFileWriter wav_;
-  LiveWindow window_;
+  LiveView view_;
   LiveAudio audio_out_;
   CardAudio card_audio_;
   RealTimePacer pacer_;
-  std::unique_ptr<platform::Frame> newest_;
-  bool newest_unshown_ = false;
-  std::chrono::steady_clock::time_point last_live_turn_;
-  uint64_t frames_written_ = 0;
+  std::unique_ptr<platform::Frame> newest_;  // the newest frame, not yet offered to the window
+  std::optional<uint64_t> offered_number_;
   std::string frame_error_;
+  int code_ = 0;
+  bool stopped_ = false;
+  bool failed_ = false;
 };
 
 }  // namespace

@@ -2,12 +2,34 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <string_view>
 
 #include "host/common/quiet_stderr.h"
 #include "host/zwermvonk/live_geometry.h"
 
 namespace host {
+namespace {
+
+constexpr int kDefaultRefreshHz = 60;
+constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER, for glGetString
+
+// Whether the renderer is OpenGL drawn by one of Mesa's software rasterizers.
+bool DrawsGlInSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = get_string != nullptr ? get_string(kGlRenderer) : nullptr;
+  if (name == nullptr) return false;
+  const std::string_view gl_renderer(reinterpret_cast<const char*>(name));
+  for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer"}) {
+    if (gl_renderer.find(software) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 LiveWindow::~LiveWindow() { Close(); }
 
@@ -33,46 +55,135 @@ std::string LiveWindow::Open(const WindowSettings& settings) {
   const int height = kUnscaledWindowHeight * scale_;
   window_ =
       SDL_CreateWindow("Zwermvonk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-  // No vsync: presenting must never hold the machine back; the pacer alone sleeps.
-  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ != nullptr) {
-    graphics_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                          platform::kScreenWidth, platform::kScreenHeight);
-    text_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                      platform::kTextFrameWidth, platform::kTextFrameHeight);
-  }
-  if (graphics_texture_ == nullptr || text_texture_ == nullptr) {
+  if (window_ == nullptr || !CreateRenderer() || !CreateTextures()) {
     std::string error = SDL_GetError();
     Close();
     return error;
   }
-  SDL_SetTextureScaleMode(graphics_texture_, SDL_ScaleModeNearest);
-  SDL_SetTextureScaleMode(text_texture_, SDL_ScaleModeNearest);
   return {};
 }
 
-void LiveWindow::Show(const platform::Frame& frame) {
+bool LiveWindow::CreateRenderer() {
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (renderer_ != nullptr && DrawsGlInSoftware(renderer_)) {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+  }
+  if (renderer_ == nullptr) {
+    // The window's own framebuffer, not one kept in a GL texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  return renderer_ != nullptr;
+}
+
+bool LiveWindow::CreateTextures() {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) != 0) return false;
+  // The software renderer copies fastest into the window's own format; others list theirs first.
+  Uint32 format = info.num_texture_formats > 0 ? info.texture_formats[0] : Uint32{SDL_PIXELFORMAT_UNKNOWN};
+  if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) format = SDL_GetWindowPixelFormat(window_);
+  if (SDL_BITSPERPIXEL(format) == 32 && !SDL_ISPIXELFORMAT_INDEXED(format) &&
+      !SDL_ISPIXELFORMAT_FOURCC(format)) {
+    texture_format_ = SDL_AllocFormat(format);
+  }
+  const Uint32 texture_format = texture_format_ != nullptr ? format : Uint32{SDL_PIXELFORMAT_RGB24};
+  graphics_texture_ = SDL_CreateTexture(renderer_, texture_format, SDL_TEXTUREACCESS_STREAMING,
+                                        platform::kScreenWidth, platform::kScreenHeight);
+  text_texture_ = SDL_CreateTexture(renderer_, texture_format, SDL_TEXTUREACCESS_STREAMING,
+                                    platform::kTextFrameWidth, platform::kTextFrameHeight);
+  if (graphics_texture_ == nullptr || text_texture_ == nullptr) return false;
+  for (SDL_Texture* texture : {graphics_texture_, text_texture_}) {
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  }
+  return true;
+}
+
+void LiveWindow::Upload(SDL_Texture* texture, const platform::Frame& frame) {
+  if (texture_format_ == nullptr) {
+    SDL_UpdateTexture(texture, nullptr, frame.rgb.data(), frame.width * 3);
+    return;
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
+  const SDL_PixelFormat& f = *texture_format_;
+  const uint8_t* in = frame.rgb.data();
+  for (int y = 0; y < frame.height; ++y) {
+    uint32_t* out =
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch);
+    for (int x = 0; x < frame.width; ++x, in += 3) {
+      out[x] = (uint32_t{in[0]} << f.Rshift) | (uint32_t{in[1]} << f.Gshift) | (uint32_t{in[2]} << f.Bshift) |
+               f.Amask;
+    }
+  }
+  SDL_UnlockTexture(texture);
+}
+
+void LiveWindow::Present(const platform::Frame& frame) {
   if (renderer_ == nullptr) return;
-  SDL_Texture* texture = frame.graphics ? graphics_texture_ : text_texture_;
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_UpdateTexture(texture, nullptr, frame.rgb.data(), frame.width * 3);
+  shown_texture_ = frame.graphics ? graphics_texture_ : text_texture_;
+  Upload(shown_texture_, frame);
+  Draw();
+}
+
+void LiveWindow::Redraw() {
+  if (renderer_ != nullptr && shown_texture_ != nullptr) Draw();
+}
+
+void LiveWindow::Draw() {
   int output_width = 0;
   int output_height = 0;
   SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
   const ViewRect view = LetterboxRect(output_width, output_height);
+  // Only the bars need black: the picture covers the rest.
+  SDL_Rect bars[2];
+  if (view.x > 0) {
+    bars[0] = {0, 0, view.x, output_height};
+    bars[1] = {view.x + view.width, 0, output_width - view.x - view.width, output_height};
+  } else {
+    bars[0] = {0, 0, output_width, view.y};
+    bars[1] = {0, view.y + view.height, output_width, output_height - view.y - view.height};
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  if (view.x > 0 || view.y > 0) SDL_RenderFillRects(renderer_, bars, 2);
   const SDL_Rect target{view.x, view.y, view.width, view.height};
-  SDL_RenderCopy(renderer_, texture, nullptr, &target);
+  SDL_RenderCopy(renderer_, shown_texture_, nullptr, &target);
   SDL_RenderPresent(renderer_);
+}
+
+void LiveWindow::ToggleFullscreen() {
+  if (window_ == nullptr) return;
+  const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool LiveWindow::Visible() const {
+  return window_ != nullptr &&
+         (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
+}
+
+std::chrono::nanoseconds LiveWindow::RefreshPeriod() const {
+  SDL_DisplayMode mode{};
+  int hz = kDefaultRefreshHz;
+  if (window_ != nullptr && SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 &&
+      mode.refresh_rate > 0) {
+    hz = mode.refresh_rate;
+  }
+  return std::chrono::nanoseconds(1'000'000'000 / hz);
 }
 
 void LiveWindow::Close() {
   if (graphics_texture_ != nullptr) SDL_DestroyTexture(graphics_texture_);
   if (text_texture_ != nullptr) SDL_DestroyTexture(text_texture_);
+  if (texture_format_ != nullptr) SDL_FreeFormat(texture_format_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   graphics_texture_ = nullptr;
   text_texture_ = nullptr;
+  shown_texture_ = nullptr;
+  texture_format_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
   if (video_initialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -1,5 +1,6 @@
 // CPU time of a whole headless run of the demo, as fast as possible, with no
-// outputs kept (no frames composed, the card's audio rendered and dropped).
+// outputs kept (the card's audio rendered and dropped), without frames and
+// with every frame composed (as for a window or a recording) and given back.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-void WholeDemo(benchmark::State& state) {
+void WholeDemo(benchmark::State& state, bool compose_frames) {
   double virtual_seconds = 0;
   for (auto _ : state) {
     platform::Machine machine;
@@ -20,11 +21,13 @@ void WholeDemo(benchmark::State& state) {
     machine.Dos().SetCurrentDirectory(ZV_BIN_DIR);
     machine.SetTimeLimit(400 * platform::kPicosecondsPerSecond);
     std::vector<int16_t> audio;
+    machine.Vga().SetComposing(compose_frames);
     // The card's output is taken at every host turn, as it would be for a listener.
     machine.SetHostTurn([&](uint32_t) {
       machine.Gf1()->RenderUpTo(machine.Now());
       audio.clear();
       machine.Gf1()->TakeOutput(audio);
+      while (auto frame = machine.Vga().TakeFrame()) machine.Vga().GiveBack(std::move(frame));
     });
     int code = 0;
     try {
@@ -40,6 +43,7 @@ void WholeDemo(benchmark::State& state) {
   getrusage(RUSAGE_SELF, &usage);
   state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
-BENCHMARK(WholeDemo)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(WholeDemo, without_frames, false)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(WholeDemo, composing_frames, true)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

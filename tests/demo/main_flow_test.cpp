@@ -58,7 +58,7 @@ class MainFlowTest : public ::testing::Test {
   std::string ScreenRow(int row) {
     std::string text;
     for (int column = 0; column < platform::kTextColumns; ++column) {
-      text += static_cast<char>(machine_.Video().Text().Row(row)[column].character);
+      text += static_cast<char>(machine_.Vga().Text().Row(row)[column].character);
     }
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }

@@ -147,9 +147,9 @@ TEST(EndToEnd, TheScreenShowsTheStartUpLogAndTheCredits) {
   platform::Frame log;  // the last text frame before the graphics
   bool graphics_seen = false;
   const e2e::DemoRecord run = e2e::RecordDemoRun(kBinDir, {.on_frame = [&](const platform::Frame& frame) {
-                                                    graphics_seen |= frame.graphics;
-                                                    if (!graphics_seen) log = frame;
-                                                  }});
+                                                   graphics_seen |= frame.graphics;
+                                                   if (!graphics_seen) log = frame;
+                                                 }});
   ASSERT_EQ(run.exit_code, 0);
   // The cursor's two lines, shown as its blink phase in that frame says.
   auto cursor = [](const platform::Frame& frame) {

@@ -185,15 +185,15 @@ TEST_F(VgaTest, TextModeClearsTheScreenHomesTheCursorAndClearsTheTerminal) {
   EXPECT_TRUE(cleared);
   for (int row = 0; row < kTextRows; ++row) {
     for (int column = 0; column < kTextColumns; ++column) {
-      ASSERT_EQ(machine_.Video().Text().Row(row)[column], TextCell{}) << row << " " << column;
+      ASSERT_EQ(machine_.Vga().Text().Row(row)[column], TextCell{}) << row << " " << column;
     }
   }
-  EXPECT_EQ(machine_.Video().Text().CursorRow(), 0);
-  EXPECT_EQ(machine_.Video().Text().CursorColumn(), 0);
+  EXPECT_EQ(machine_.Vga().Text().CursorRow(), 0);
+  EXPECT_EQ(machine_.Vga().Text().CursorColumn(), 0);
 }
 
 TEST_F(VgaTest, TextFramesShowTheScreenAndComeAtTheSameRetracesAsGraphicsFrames) {
-  machine_.Video().SetComposing(true);
+  machine_.Vga().SetComposing(true);
   pc::ConsoleWriteLine("Hi");
   pc::ConsoleWrite("there");
   machine_.Wait(Vga::LineStart(3 * kLinesPerFrame) - machine_.Now());
@@ -226,7 +226,7 @@ TEST_F(VgaTest, AFrameAModeChangeFallsInIsBlackAboveTheChange) {
   SetVideoMode(0x13);
   pc::VideoFill(0, 15, 64000);
   for (int i = 0; i < kTextColumns * kTextRows - 1; ++i) pc::ConsoleWrite("\xDB");
-  machine_.Video().SetComposing(true);
+  machine_.Vga().SetComposing(true);
   auto next_frame_start = [&] { return (Vga::LineAt(machine_.Now()) / kLinesPerFrame + 1) * kLinesPerFrame; };
   for (const bool to_graphics : {true, false}) {
     // A whole frame in the new mode, one in the old, then back to the new one halfway down a frame,
@@ -253,14 +253,14 @@ TEST_F(VgaTest, AFrameAModeChangeFallsInIsBlackAboveTheChange) {
 
 TEST_F(VgaTest, ScreenNowIsTheWholePictureAsTheScreenStandsNow) {
   pc::ConsoleWrite("Bye");
-  Frame text = machine_.Video().ScreenNow();
+  Frame text = machine_.Vga().ScreenNow();
   EXPECT_FALSE(text.graphics);
   EXPECT_EQ(text.time, machine_.Now());
   EXPECT_EQ(text_cells::DotsIn(text, 0, 0, text_cells::kLightGrey), text_cells::Glyph('B'));
   EXPECT_EQ(text_cells::DotsIn(text, 0, 2, text_cells::kLightGrey), text_cells::Glyph('e'));
   SetVideoMode(0x13);
   pc::VideoFill(64000 - kScreenWidth, 1, kScreenWidth);
-  const Frame graphics = machine_.Video().ScreenNow();
+  const Frame graphics = machine_.Vga().ScreenNow();
   ASSERT_TRUE(graphics.graphics);
   EXPECT_EQ(text_cells::DotColour(graphics, 0, 0), text_cells::kBlack);
   EXPECT_EQ(text_cells::DotColour(graphics, 319, 199), 0x0000AAu);

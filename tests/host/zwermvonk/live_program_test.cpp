@@ -254,9 +254,16 @@ TEST(LiveProgram, ARunInTheWindowAsFastAsPossiblePlaysTheWholeDemo) {
   EXPECT_EQ(live.err, "");
   ASSERT_EQ(headless.exit_code, 0);
   EXPECT_EQ(live.out, headless.out);
-  const std::string events = ReadFile(dir / "live.events");
+  // The program's own lines; the window adds one of its own, the closing screen it holds.
+  std::string events;
+  std::string window_lines;
+  std::istringstream lines(ReadFile(dir / "live.events"));
+  for (std::string line; std::getline(lines, line);) {
+    (line.find("\twindow\t") == std::string::npos ? events : window_lines) += line + "\n";
+  }
   EXPECT_NE(events.find("scene\ttunnel\tend"), std::string::npos);
   EXPECT_EQ(events, ReadFile(dir / "headless.events"));
+  EXPECT_NE(window_lines.find("\twindow\tclosing\t"), std::string::npos) << window_lines;
 }
 
 }  // namespace

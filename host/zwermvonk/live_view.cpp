@@ -1,0 +1,193 @@
+#include "host/zwermvonk/live_view.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <thread>
+
+#include "host/signals/stop_signal.h"
+#include "host/zwermvonk/screenshot.h"
+#include "host/zwermvonk/window_keys.h"
+
+namespace host {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::chrono::seconds kLongestWaitForShown{1};
+
+bool SamePicture(const platform::Frame& a, const platform::Frame& b) {
+  return a.graphics == b.graphics && a.rgb == b.rgb;
+}
+
+}  // namespace
+
+std::string LiveView::Open(const ViewSettings& settings) {
+  settings_ = settings;
+  return window_.Open(settings.window);
+}
+
+bool LiveView::StopRequested() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return stop_;
+}
+
+bool LiveView::PauseRequested() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return paused_;
+}
+
+std::optional<ShownFrame> LiveView::WaitUntilShown(uint64_t number) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait_for(lock, kLongestWaitForShown,
+                    [&] { return stop_ || (shown_ && shown_->number == number); });
+  return shown_;
+}
+
+bool LiveView::HoldWhilePaused() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [&] { return stop_ || !paused_; });
+  return !stop_;
+}
+
+void LiveView::SetStop() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+}
+
+void LiveView::TogglePause() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    paused_ = !paused_;
+  }
+  changed_.notify_all();
+}
+
+void LiveView::Run(const std::function<bool()>& machine) {
+  std::thread machine_thread([&] {
+    const bool ended_by_itself = machine();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      machine_done_ = true;
+      ended_by_itself_ = ended_by_itself;
+    }
+    changed_.notify_all();
+  });
+
+  const Clock::duration refresh = window_.RefreshPeriod();
+  Clock::time_point next_refresh = Clock::now();
+  std::optional<Clock::time_point> hold_until;
+  Clock::duration hold_left = settings_.closing_hold;
+  for (;;) {
+    const bool holding = hold_until.has_value();
+    if (HandleEvents(holding) == Next::kEnd) break;
+    // Ctrl-C or SIGTERM: the machine's thread stops at its next turn, a pause or the hold ends.
+    if (StopSignal() != 0) break;
+    ShowNewestFrame();
+
+    bool done = false;
+    bool ended_by_itself = false;
+    bool paused = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done = machine_done_;
+      ended_by_itself = ended_by_itself_ && !stop_;
+      paused = paused_;
+    }
+    const Clock::time_point now = Clock::now();
+    if (done && !ended_by_itself) break;
+    if (done && !holding) hold_until = now + hold_left;
+    if (hold_until) {
+      // A pause stops the hold's clock too.
+      if (paused) hold_until = now + hold_left;
+      hold_left = *hold_until - now;
+      if (now >= *hold_until) break;
+    }
+
+    // The next refresh; one that was missed is not made up for.
+    next_refresh = std::max(next_refresh + refresh, now);
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait_until(lock, next_refresh, [&] { return machine_done_ != done; });
+  }
+  SetStop();  // a machine still running ends at its next turn
+  machine_thread.join();
+}
+
+LiveView::Next LiveView::HandleEvents(bool holding) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_WINDOWEVENT) {
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+          if (on_screen_ && window_.Visible()) {
+            if (on_screen_drawn_) {
+              window_.Redraw();
+            } else {
+              window_.Present(*on_screen_);
+              on_screen_drawn_ = true;
+            }
+          }
+          break;
+        default:
+          break;
+      }
+    }
+    switch (RequestFor(event)) {
+      case WindowRequest::kStop:
+        SetStop();
+        return Next::kEnd;
+      case WindowRequest::kTogglePause:
+        TogglePause();
+        break;
+      case WindowRequest::kToggleFullscreen:
+        window_.ToggleFullscreen();
+        break;
+      case WindowRequest::kScreenshot:
+        SaveScreenshot();
+        break;
+      case WindowRequest::kOtherKey:
+        if (holding) return Next::kEnd;
+        break;
+      case WindowRequest::kNone:
+        break;
+    }
+  }
+  return Next::kGoOn;
+}
+
+void LiveView::ShowNewestFrame() {
+  FrameMailbox::FramePtr frame = mailbox_.Take();
+  if (!frame) return;
+  const bool visible = window_.Visible();
+  if (!visible) {
+    on_screen_drawn_ = false;  // drawn when the window is shown again
+  } else if (!on_screen_ || !on_screen_drawn_ || !SamePicture(*on_screen_, *frame)) {
+    window_.Present(*frame);
+    on_screen_drawn_ = true;
+  }
+  mailbox_.Return(std::move(on_screen_));
+  on_screen_ = std::move(frame);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    shown_ = ShownFrame{on_screen_->number, on_screen_->time};
+  }
+  changed_.notify_all();
+}
+
+void LiveView::SaveScreenshot() {
+  if (!on_screen_) return;
+  const SavedScreenshot saved = host::SaveScreenshot(*on_screen_, settings_.screenshot_folder);
+  if (saved.error.empty()) {
+    std::fprintf(stderr, "zwermvonk: screenshot saved as %s\n", saved.path.string().c_str());
+  } else {
+    std::fprintf(stderr, "zwermvonk: no screenshot: %s\n", saved.error.c_str());
+  }
+}
+
+}  // namespace host
