@@ -17,6 +17,8 @@ packages=(
   scdoc                             # the man pages
   sox                               # measuring rendered audio (sox stat) by hand
   clang-format                      # the formatting check in CI
+  xvfb openbox                      # the window test: an X display of its own with a window manager
+  xdotool imagemagick x11-utils     # ... its keys, its screenshots (import) and xprop
 )
 
 lock_wait_seconds=300

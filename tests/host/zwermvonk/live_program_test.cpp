@@ -21,8 +21,12 @@
 #include <utility>
 #include <vector>
 
+#include "tests/host/zwermvonk/test_files.h"
+
 namespace {
 
+using zwermvonk_tests::ReadFile;
+using zwermvonk_tests::TestDirectory;
 namespace fs = std::filesystem;
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
@@ -30,32 +34,6 @@ constexpr const char* kBinDir = ZV_BIN_DIR;
 const Environment kDummyDrivers = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
 const std::string kStartupLog =
     "Zwermvonk by Quillworks\n\nResetting Gus...Ok\nLoading music...Done\nLoading graphics.Ready\nRunning...";
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// A fresh directory for one test's files, removed with it.
-class TestDirectory {
- public:
-  TestDirectory() {
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    path_ = fs::temp_directory_path() / ("zwermvonk_tests_" + std::to_string(::getpid())) /
-            (std::string(test->test_suite_name()) + "." + test->name());
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TestDirectory() { fs::remove_all(path_.parent_path()); }
-  TestDirectory(const TestDirectory&) = delete;
-  TestDirectory& operator=(const TestDirectory&) = delete;
-  fs::path operator/(const char* name) const { return path_ / name; }
-
- private:
-  fs::path path_;
-};
 
 const std::string kTimeLimitMessage = "zwermvonk: stopped after 3 seconds of virtual time (--max-seconds)";
 

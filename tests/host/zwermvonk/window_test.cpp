@@ -1,0 +1,477 @@
+// The live window on a real X display (Xvfb with a window manager, SDL's disk
+// audio driver), driven with synthetic keys. Paused with Space, the window
+// shows exactly the frame that a headless recording has at the paused
+// virtual time (the host reports the frame on screen in the event log): in
+// the start-up log, the opening, the tunnel and on the closing screen. F11
+// fills the screen at 4:3 and returns; F12 saves the frame on screen at 4:3.
+// A run with pauses makes the same sound as a headless one.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "demo/main_flow.h"
+#include "host/zwermvonk/live_geometry.h"
+#include "host/zwermvonk/screenshot.h"
+#include "platform/machine.h"
+#include "tests/host/zwermvonk/test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using zwermvonk_tests::ReadFile;
+using zwermvonk_tests::TestDirectory;
+
+constexpr const char* kBinDir = ZV_BIN_DIR;
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 1024;
+
+// Waits up to `limit` for `done`, looking every 10 ms.
+bool WaitFor(const std::function<bool()>& done, Clock::duration limit) {
+  const auto until = Clock::now() + limit;
+  while (!done()) {
+    if (Clock::now() >= until) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
+// A program started in the background, its output in files.
+class Child {
+ public:
+  Child(const std::vector<std::string>& argv, const fs::path& directory, const fs::path& out,
+        const fs::path& err, const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+    pid_ = fork();
+    if (pid_ != 0) return;
+    const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out_fd < 0 || err_fd < 0 || dup2(out_fd, STDOUT_FILENO) < 0 || dup2(err_fd, STDERR_FILENO) < 0)
+      _exit(126);
+    close(STDIN_FILENO);
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  ~Child() {
+    if (pid_ > 0 && !exit_code_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  bool Running() {
+    if (exit_code_) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+    exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return false;
+  }
+  // The exit code once it has ended within `limit`; killed otherwise.
+  std::optional<int> Wait(Clock::duration limit) {
+    if (!WaitFor([&] { return !Running(); }, limit)) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      exit_code_ = -9;
+      return std::nullopt;
+    }
+    return exit_code_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> exit_code_;
+};
+
+// A short command's standard output, or nothing when it failed.
+std::optional<std::string> Output(const std::vector<std::string>& argv, const fs::path& scratch) {
+  const fs::path out = scratch / "command.out";
+  Child child(argv, scratch, out, scratch / "command.err");
+  const std::optional<int> code = child.Wait(20s);
+  if (code != 0) return std::nullopt;
+  return ReadFile(out);
+}
+
+// An X server of our own (Xvfb, on a display number it picks) with a window
+// manager, so that full screen is honoured.
+class XDisplay {
+ public:
+  explicit XDisplay(const fs::path& scratch) : scratch_(scratch) {
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0) return;
+    {
+      // Xvfb writes the display number it took to the pipe once it is ready.
+      const std::string fd = std::to_string(pipe_fds[1]);
+      server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", fd, "-nolisten", "tcp", "-screen", "0",
+                                               std::to_string(kScreenWidth) + "x" +
+                                                   std::to_string(kScreenHeight) + "x24"},
+                      scratch, scratch / "xvfb.out", scratch / "xvfb.err");
+    }
+    close(pipe_fds[1]);
+    std::string number;
+    char c = 0;
+    while (read(pipe_fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(pipe_fds[0]);
+    if (number.empty()) return;
+    display_ = ":" + number;
+    setenv("DISPLAY", display_.c_str(), 1);
+    window_manager_.emplace(std::vector<std::string>{"openbox"}, scratch, scratch / "wm.out",
+                            scratch / "wm.err");
+    // Ready once it has claimed the screen.
+    ready_ = WaitFor(
+        [&] {
+          const std::optional<std::string> root =
+              Output({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, scratch_);
+          return root && root->find("window id") != std::string::npos;
+        },
+        20s);
+  }
+  bool Ready() const { return ready_; }
+  const std::string& Name() const { return display_; }
+
+ private:
+  fs::path scratch_;
+  std::optional<Child> server_;
+  std::optional<Child> window_manager_;
+  std::string display_;
+  bool ready_ = false;
+};
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;
+  uint32_t At(int x, int y) const {
+    const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+    return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+  }
+};
+
+// A binary PPM (P6, 8 bits), as ImageMagick's import writes it.
+std::optional<Image> ReadPpm(const fs::path& path) {
+  std::istringstream in(ReadFile(path));
+  std::string magic;
+  int max_value = 0;
+  Image image;
+  if (!(in >> magic >> image.width >> image.height >> max_value) || magic != "P6" || max_value != 255) {
+    return std::nullopt;
+  }
+  in.get();
+  image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
+  if (!in.read(reinterpret_cast<char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()))) {
+    return std::nullopt;
+  }
+  return image;
+}
+
+std::optional<Image> ReadPng(const fs::path& path) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path.c_str())) return std::nullopt;
+  png.format = PNG_FORMAT_RGB;
+  Image image{static_cast<int>(png.width), static_cast<int>(png.height), {}};
+  image.rgb.resize(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr)) return std::nullopt;
+  return image;
+}
+
+// How many of the frame's pixels the picture at `view` in `shot` does not
+// show, each looked at in the middle of where it is drawn; the first one in
+// `first`.
+int Mismatches(const Image& shot, const host::ViewRect& view, const platform::Frame& frame,
+               std::string* first) {
+  int mismatches = 0;
+  for (int y = 0; y < frame.height; ++y) {
+    const int shot_y = view.y + static_cast<int>((2 * int64_t{y} + 1) * view.height / (2 * frame.height));
+    for (int x = 0; x < frame.width; ++x) {
+      const int shot_x = view.x + static_cast<int>((2 * int64_t{x} + 1) * view.width / (2 * frame.width));
+      const uint8_t* p = &frame.rgb[(static_cast<size_t>(y) * frame.width + x) * 3];
+      const uint32_t expected = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+      if (shot_x >= shot.width || shot_y >= shot.height || shot.At(shot_x, shot_y) != expected) {
+        if (mismatches++ == 0 && first != nullptr) {
+          char text[96];
+          std::snprintf(text, sizeof text, "pixel (%d, %d) at (%d, %d): expected %06X", x, y, shot_x, shot_y,
+                        expected);
+          *first = text;
+        }
+      }
+    }
+  }
+  return mismatches;
+}
+
+// The frames a headless run makes, those with the numbers asked for, and the
+// closing screen it ends on.
+struct Recording {
+  std::map<uint64_t, platform::Frame> frames;
+  platform::Frame closing;
+};
+
+Recording RecordHeadless(const std::set<uint64_t>& numbers) {
+  Recording recording;
+  ResetSystemState();
+  platform::Machine machine;
+  platform::MachineScope scope(machine);
+  machine.Os().SetCurrentDirectory(kBinDir);
+  machine.SetTimeLimit(400 * platform::kPicosecondsPerSecond);
+  machine.Video().SetComposing(true);
+  machine.SetHostTurn([&](uint32_t) {
+    while (std::unique_ptr<platform::Frame> frame = machine.Video().TakeFrame()) {
+      if (numbers.count(frame->number) != 0) recording.frames[frame->number] = *frame;
+      machine.Video().GiveBack(std::move(frame));
+    }
+  });
+  try {
+    RunZwermvonk();
+  } catch (const platform::ProgramExit&) {
+  }
+  recording.closing = machine.Video().ScreenNow();
+  return recording;
+}
+
+// The frame on screen in a "window" line of the event log (pause or closing).
+struct ReportedFrame {
+  uint64_t number = 0;
+  double milliseconds = 0;
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop", "import"}) {
+      if (!Output({"sh", "-c", std::string("command -v ") + tool}, dir_.Path())) {
+        GTEST_SKIP() << tool << " is not installed (scripts/install-deps.sh installs it)";
+      }
+    }
+    display_.emplace(dir_.Path());
+    ASSERT_TRUE(display_->Ready()) << ReadFile(dir_ / "xvfb.err") << ReadFile(dir_ / "wm.err");
+  }
+
+  // zwermvonk started from the test's folder (its data is found beside the program),
+  // its output in NAME.out and NAME.err; waits for its window.
+  std::unique_ptr<Child> Start(const char* name, const std::vector<std::string>& args) {
+    std::vector<std::string> argv{std::string(kBinDir) + "/zwermvonk"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    auto child = std::make_unique<Child>(
+        argv, dir_.Path(), dir_.Path() / (std::string(name) + ".out"),
+        dir_.Path() / (std::string(name) + ".err"),
+        std::vector<std::pair<std::string, std::string>>{{"SDL_AUDIODRIVER", "disk"},
+                                                         {"SDL_DISKAUDIOFILE", (dir_ / "audio.raw").string()},
+                                                         {"SDL_VIDEODRIVER", "x11"}});
+    const std::optional<std::string> found =
+        Output({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Zwermvonk$"}, dir_.Path());
+    window_ = found ? found->substr(0, found->find('\n')) : "";
+    return child;
+  }
+
+  void Key(const std::string& key) {
+    ASSERT_TRUE(Output({"xdotool", "key", "--window", window_, key}, dir_.Path())) << key;
+  }
+  // A key that closes the window: only its press is sent, as the window is gone before a release.
+  void LastKey(const std::string& key) {
+    ASSERT_TRUE(Output({"xdotool", "keydown", "--window", window_, key}, dir_.Path())) << key;
+  }
+
+  // The `count`-th "window" line of kind `kind` in the event log, once it is there.
+  std::optional<ReportedFrame> WindowLine(const fs::path& events, const std::string& kind, size_t count) {
+    const std::regex line("\t" + std::string("window\t") + kind + "\t([0-9]+)\t([0-9.]+)\n");
+    std::optional<ReportedFrame> reported;
+    WaitFor(
+        [&] {
+          const std::string log = ReadFile(events);
+          size_t seen = 0;
+          for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it) {
+            if (++seen == count) {
+              reported = ReportedFrame{std::stoull((*it)[1]), std::stod((*it)[2])};
+              return true;
+            }
+          }
+          return false;
+        },
+        20s);
+    return reported;
+  }
+
+  bool LogHas(const fs::path& events, const std::string& text, Clock::duration limit = 30s) {
+    return WaitFor([&] { return ReadFile(events).find(text) != std::string::npos; }, limit);
+  }
+
+  // The window's picture; the whole screen when `whole_screen`.
+  std::optional<Image> Capture(bool whole_screen = false) {
+    const fs::path shot = dir_ / "capture.ppm";
+    if (!Output({"import", "-window", whole_screen ? "root" : window_, "-depth", "8", "ppm:" + shot.string()},
+                dir_.Path())) {
+      return std::nullopt;
+    }
+    return ReadPpm(shot);
+  }
+
+  // The picture once it has settled (two captures a tenth of a second apart alike), after the window
+  // changed its size.
+  std::optional<Image> SettledCapture(bool whole_screen) {
+    std::optional<Image> last;
+    std::optional<Image> settled;
+    WaitFor(
+        [&] {
+          std::optional<Image> shot = Capture(whole_screen);
+          const bool alike = shot && last && shot->rgb == last->rgb;
+          last = std::move(shot);
+          if (alike) settled = last;
+          std::this_thread::sleep_for(100ms);
+          return alike;
+        },
+        3s);
+    return settled;
+  }
+
+  std::string WindowGeometry() {
+    return Output({"xdotool", "getwindowgeometry", window_}, dir_.Path()).value_or("");
+  }
+
+  TestDirectory dir_;
+  std::optional<XDisplay> display_;
+  std::string window_;
+};
+
+TEST_F(WindowTest, InRealTimePausesShowTheRecordedFramesAndF11AndF12Work) {
+  // A pause in the start-up log (with F12), one in the opening (with F11 there and back).
+  const fs::path events = dir_ / "live.events";
+  std::unique_ptr<Child> live = Start(
+      "live", {"--max-seconds", "5", "--events", events.string(), "--wav", (dir_ / "live.wav").string()});
+  ASSERT_FALSE(window_.empty()) << ReadFile(dir_ / "live.err");
+  Key("space");
+  const std::optional<ReportedFrame> in_log = WindowLine(events, "pause", 1);
+  ASSERT_TRUE(in_log) << ReadFile(events) << ReadFile(dir_ / "live.err");
+  EXPECT_LT(in_log->milliseconds, 679.6) << "not paused in the start-up log";
+  const std::optional<Image> log_shot = Capture();
+  Key("F12");
+  ASSERT_TRUE(LogHas(dir_ / "live.err", "screenshot saved as ", 10s)) << ReadFile(dir_ / "live.err");
+  Key("space");
+  ASSERT_TRUE(LogHas(events, "\twindow\tresume"));
+
+  ASSERT_TRUE(LogHas(events, "\tscene\topening\tstart"));
+  std::this_thread::sleep_for(1500ms);
+  Key("p");
+  const std::optional<ReportedFrame> in_opening = WindowLine(events, "pause", 2);
+  ASSERT_TRUE(in_opening) << ReadFile(events);
+  const std::optional<Image> opening_shot = Capture();
+  Key("F11");
+  const bool filled = WaitFor([&] { return WindowGeometry().find("1280x1024") != std::string::npos; }, 5s);
+  std::optional<Image> full_screen_shot;
+  if (filled) full_screen_shot = SettledCapture(true);
+  Key("F11");
+  const bool returned = WaitFor([&] { return WindowGeometry().find("960x720") != std::string::npos; }, 5s);
+  std::optional<Image> returned_shot;
+  if (returned) returned_shot = SettledCapture(false);
+  Key("p");
+  EXPECT_EQ(live->Wait(30s), 124) << ReadFile(dir_ / "live.err");  // the time limit
+  EXPECT_TRUE(filled && full_screen_shot) << WindowGeometry();
+  EXPECT_TRUE(returned && returned_shot) << WindowGeometry();
+
+  const Recording recording = RecordHeadless({in_log->number, in_opening->number});
+  ASSERT_EQ(recording.frames.size(), 2u);
+  const platform::Frame& log_frame = recording.frames.at(in_log->number);
+  const platform::Frame& opening_frame = recording.frames.at(in_opening->number);
+  EXPECT_FALSE(log_frame.graphics);
+  EXPECT_TRUE(opening_frame.graphics);
+  const host::ViewRect window_view = host::LetterboxRect(960, 720);
+  std::string first;
+  ASSERT_TRUE(log_shot && opening_shot);
+  EXPECT_EQ(Mismatches(*log_shot, window_view, log_frame, &first), 0) << "start-up log: " << first;
+  EXPECT_EQ(Mismatches(*opening_shot, window_view, opening_frame, &first), 0) << "opening: " << first;
+  if (full_screen_shot) {
+    EXPECT_EQ(Mismatches(*full_screen_shot, host::LetterboxRect(kScreenWidth, kScreenHeight), opening_frame,
+                         &first),
+              0)
+        << "full screen: " << first;
+  }
+  if (returned_shot) {
+    EXPECT_EQ(Mismatches(*returned_shot, window_view, opening_frame, &first), 0)
+        << "back from full screen: " << first;
+  }
+
+  // F12's file: the frame on screen at 4:3, under the name it reported, in the folder the program started
+  // from.
+  std::smatch saved;
+  const std::string err = ReadFile(dir_ / "live.err");
+  ASSERT_TRUE(std::regex_search(err, saved, std::regex("screenshot saved as (.*)\n"))) << err;
+  char expected_name[32];
+  std::snprintf(expected_name, sizeof expected_name, "zwermvonk-%06llu.png",
+                static_cast<unsigned long long>(in_log->number));
+  EXPECT_EQ(fs::path(saved[1].str()), dir_.Path() / expected_name);
+  const std::optional<Image> screenshot = ReadPng(saved[1].str());
+  ASSERT_TRUE(screenshot);
+  EXPECT_EQ(screenshot->width, host::kScreenshotWidth);
+  EXPECT_EQ(screenshot->height, host::kScreenshotHeight);
+  EXPECT_EQ(
+      Mismatches(*screenshot, {0, 0, host::kScreenshotWidth, host::kScreenshotHeight}, log_frame, &first), 0)
+      << "screenshot: " << first;
+
+  // The pauses changed nothing the machine made: the sound is a headless run's.
+  Child headless({std::string(kBinDir) + "/zwermvonk", "--headless", "--fast", "--max-seconds", "5", "--wav",
+                  (dir_ / "headless.wav").string()},
+                 dir_.Path(), dir_ / "headless.out", dir_ / "headless.err");
+  EXPECT_EQ(headless.Wait(60s), 124);
+  const std::string live_wav = ReadFile(dir_ / "live.wav");
+  EXPECT_GT(live_wav.size(), 5u * 44100 * 4);
+  EXPECT_TRUE(live_wav == ReadFile(dir_ / "headless.wav")) << "the paused run's sound differs";
+}
+
+TEST_F(WindowTest, AsFastAsPossibleAPauseInTheTunnelAndTheHeldCreditsShowTheRecordedFrames) {
+  const fs::path events = dir_ / "fast.events";
+  std::unique_ptr<Child> fast = Start("fast", {"--fast", "--events", events.string()});
+  ASSERT_FALSE(window_.empty()) << ReadFile(dir_ / "fast.err");
+  ASSERT_TRUE(LogHas(events, "\tscene\ttunnel\tstart", 120s)) << ReadFile(events);
+  Key("space");
+  const std::optional<ReportedFrame> in_tunnel = WindowLine(events, "pause", 1);
+  ASSERT_TRUE(in_tunnel) << ReadFile(events);
+  EXPECT_GT(in_tunnel->milliseconds, 102696.4) << "not paused in the tunnel";
+  const std::optional<Image> tunnel_shot = Capture();
+  Key("space");
+  // The program has ended: the window holds the credits; Space pauses the hold, another key ends it.
+  const std::optional<ReportedFrame> closing = WindowLine(events, "closing", 1);
+  ASSERT_TRUE(closing) << ReadFile(events);
+  Key("space");
+  const std::optional<Image> credits_shot = Capture();
+  const auto key_sent = Clock::now();
+  LastKey("Return");
+  EXPECT_EQ(fast->Wait(30s), 0) << ReadFile(dir_ / "fast.err");
+  EXPECT_LT(Clock::now() - key_sent, 5s) << "the key did not end the hold";
+
+  const Recording recording = RecordHeadless({in_tunnel->number});
+  ASSERT_EQ(recording.frames.size(), 1u);
+  const host::ViewRect window_view = host::LetterboxRect(960, 720);
+  std::string first;
+  ASSERT_TRUE(tunnel_shot && credits_shot);
+  EXPECT_EQ(Mismatches(*tunnel_shot, window_view, recording.frames.at(in_tunnel->number), &first), 0)
+      << "tunnel: " << first;
+  EXPECT_EQ(closing->number, recording.closing.number);
+  EXPECT_FALSE(recording.closing.graphics);
+  EXPECT_EQ(Mismatches(*credits_shot, window_view, recording.closing, &first), 0) << "credits: " << first;
+}
+
+}  // namespace
