@@ -1,6 +1,6 @@
 #pragma once
 // The character generator of the text mode: a 9x16-dot glyph for each of the
-// 256 code page 437 characters. The build draws the table (tools/glyphgen).
+// 256 code page 437 characters. The build draws the table (platform/glyphgen).
 
 #include <cstdint>
 

@@ -47,8 +47,10 @@ bool WholePng(const fs::path& path) {
   if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
   image.format = PNG_FORMAT_RGB;
   std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-  return png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0 && image.width == 320 &&
-         image.height == 200;
+  // A graphics frame, or a text frame of the start-up log.
+  const bool frame_size =
+      (image.width == 320 && image.height == 200) || (image.width == 720 && image.height == 400);
+  return png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0 && frame_size;
 }
 
 TEST(DemoFiles, AnOutputThatIsADataFileOrAnotherOutputIsRefusedBeforeTheRun) {

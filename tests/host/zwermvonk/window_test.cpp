@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <regex>
 #include <set>
@@ -30,6 +32,7 @@
 #include "host/zwermvonk/live_geometry.h"
 #include "host/zwermvonk/screenshot.h"
 #include "platform/machine.h"
+#include "system/system_scope.h"
 #include "tests/host/zwermvonk/test_files.h"
 
 namespace {
@@ -233,25 +236,64 @@ struct Recording {
 
 Recording RecordHeadless(const std::set<uint64_t>& numbers) {
   Recording recording;
-  ResetSystemState();
   platform::Machine machine;
-  platform::MachineScope scope(machine);
-  machine.Os().SetCurrentDirectory(kBinDir);
+  SystemScope scope(machine);
+  machine.Dos().SetCurrentDirectory(kBinDir);
   machine.SetTimeLimit(400 * platform::kPicosecondsPerSecond);
-  machine.Video().SetComposing(true);
+  machine.Vga().SetComposing(true);
   machine.SetHostTurn([&](uint32_t) {
-    while (std::unique_ptr<platform::Frame> frame = machine.Video().TakeFrame()) {
+    while (std::unique_ptr<platform::Frame> frame = machine.Vga().TakeFrame()) {
       if (numbers.count(frame->number) != 0) recording.frames[frame->number] = *frame;
-      machine.Video().GiveBack(std::move(frame));
+      machine.Vga().GiveBack(std::move(frame));
     }
   });
   try {
     RunZwermvonk();
   } catch (const platform::ProgramExit&) {
   }
-  recording.closing = machine.Video().ScreenNow();
+  recording.closing = machine.Vga().ScreenNow();
   return recording;
 }
+
+// An output followed while the program writes it: a FIFO the program writes
+// in place (outputs go under their names only when complete), read on a
+// thread of its own.
+class FollowedOutput {
+ public:
+  explicit FollowedOutput(const fs::path& path) : path_(path) {
+    if (mkfifo(path.c_str(), 0600) != 0) return;
+    reader_ = std::thread([this] {
+      const int fd = open(path_.c_str(), O_RDONLY);
+      if (fd < 0) return;
+      char buffer[4096];
+      for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        text_.append(buffer, static_cast<size_t>(n));
+      }
+      close(fd);
+    });
+  }
+  ~FollowedOutput() {
+    // A writer that never came: open the other end so that the reader's open returns.
+    const int fd = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) close(fd);
+    if (reader_.joinable()) reader_.join();
+  }
+  FollowedOutput(const FollowedOutput&) = delete;
+  FollowedOutput& operator=(const FollowedOutput&) = delete;
+
+  const fs::path& Path() const { return path_; }
+  std::string Text() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return text_;
+  }
+
+ private:
+  fs::path path_;
+  std::thread reader_;
+  mutable std::mutex mutex_;
+  std::string text_;
+};
 
 // The frame on screen in a "window" line of the event log (pause or closing).
 struct ReportedFrame {
@@ -297,12 +339,13 @@ class WindowTest : public ::testing::Test {
   }
 
   // The `count`-th "window" line of kind `kind` in the event log, once it is there.
-  std::optional<ReportedFrame> WindowLine(const fs::path& events, const std::string& kind, size_t count) {
+  std::optional<ReportedFrame> WindowLine(const FollowedOutput& events, const std::string& kind,
+                                          size_t count) {
     const std::regex line("\t" + std::string("window\t") + kind + "\t([0-9]+)\t([0-9.]+)\n");
     std::optional<ReportedFrame> reported;
     WaitFor(
         [&] {
-          const std::string log = ReadFile(events);
+          const std::string log = events.Text();
           size_t seen = 0;
           for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it) {
             if (++seen == count) {
@@ -316,8 +359,13 @@ class WindowTest : public ::testing::Test {
     return reported;
   }
 
-  bool LogHas(const fs::path& events, const std::string& text, Clock::duration limit = 30s) {
-    return WaitFor([&] { return ReadFile(events).find(text) != std::string::npos; }, limit);
+  bool LogHas(const FollowedOutput& events, const std::string& text, Clock::duration limit = 30s) {
+    return WaitFor([&] { return events.Text().find(text) != std::string::npos; }, limit);
+  }
+  bool ErrorsHave(const char* run, const std::string& text, Clock::duration limit) {
+    return WaitFor(
+        [&] { return ReadFile(dir_.Path() / (std::string(run) + ".err")).find(text) != std::string::npos; },
+        limit);
   }
 
   // The window's picture; the whole screen when `whole_screen`.
@@ -359,17 +407,17 @@ class WindowTest : public ::testing::Test {
 
 TEST_F(WindowTest, InRealTimePausesShowTheRecordedFramesAndF11AndF12Work) {
   // A pause in the start-up log (with F12), one in the opening (with F11 there and back).
-  const fs::path events = dir_ / "live.events";
-  std::unique_ptr<Child> live = Start(
-      "live", {"--max-seconds", "5", "--events", events.string(), "--wav", (dir_ / "live.wav").string()});
+  const FollowedOutput events(dir_ / "live.events");
+  std::unique_ptr<Child> live = Start("live", {"--max-seconds", "5", "--events", events.Path().string(),
+                                               "--wav", (dir_ / "live.wav").string()});
   ASSERT_FALSE(window_.empty()) << ReadFile(dir_ / "live.err");
   Key("space");
   const std::optional<ReportedFrame> in_log = WindowLine(events, "pause", 1);
-  ASSERT_TRUE(in_log) << ReadFile(events) << ReadFile(dir_ / "live.err");
+  ASSERT_TRUE(in_log) << events.Text() << ReadFile(dir_ / "live.err");
   EXPECT_LT(in_log->milliseconds, 679.6) << "not paused in the start-up log";
   const std::optional<Image> log_shot = Capture();
   Key("F12");
-  ASSERT_TRUE(LogHas(dir_ / "live.err", "screenshot saved as ", 10s)) << ReadFile(dir_ / "live.err");
+  ASSERT_TRUE(ErrorsHave("live", "screenshot saved as ", 10s)) << ReadFile(dir_ / "live.err");
   Key("space");
   ASSERT_TRUE(LogHas(events, "\twindow\tresume"));
 
@@ -377,7 +425,7 @@ TEST_F(WindowTest, InRealTimePausesShowTheRecordedFramesAndF11AndF12Work) {
   std::this_thread::sleep_for(1500ms);
   Key("p");
   const std::optional<ReportedFrame> in_opening = WindowLine(events, "pause", 2);
-  ASSERT_TRUE(in_opening) << ReadFile(events);
+  ASSERT_TRUE(in_opening) << events.Text();
   const std::optional<Image> opening_shot = Capture();
   Key("F11");
   const bool filled = WaitFor([&] { return WindowGeometry().find("1280x1024") != std::string::npos; }, 5s);
@@ -442,19 +490,19 @@ TEST_F(WindowTest, InRealTimePausesShowTheRecordedFramesAndF11AndF12Work) {
 }
 
 TEST_F(WindowTest, AsFastAsPossibleAPauseInTheTunnelAndTheHeldCreditsShowTheRecordedFrames) {
-  const fs::path events = dir_ / "fast.events";
-  std::unique_ptr<Child> fast = Start("fast", {"--fast", "--events", events.string()});
+  const FollowedOutput events(dir_ / "fast.events");
+  std::unique_ptr<Child> fast = Start("fast", {"--fast", "--events", events.Path().string()});
   ASSERT_FALSE(window_.empty()) << ReadFile(dir_ / "fast.err");
-  ASSERT_TRUE(LogHas(events, "\tscene\ttunnel\tstart", 120s)) << ReadFile(events);
+  ASSERT_TRUE(LogHas(events, "\tscene\ttunnel\tstart", 120s)) << events.Text();
   Key("space");
   const std::optional<ReportedFrame> in_tunnel = WindowLine(events, "pause", 1);
-  ASSERT_TRUE(in_tunnel) << ReadFile(events);
+  ASSERT_TRUE(in_tunnel) << events.Text();
   EXPECT_GT(in_tunnel->milliseconds, 102696.4) << "not paused in the tunnel";
   const std::optional<Image> tunnel_shot = Capture();
   Key("space");
   // The program has ended: the window holds the credits; Space pauses the hold, another key ends it.
   const std::optional<ReportedFrame> closing = WindowLine(events, "closing", 1);
-  ASSERT_TRUE(closing) << ReadFile(events);
+  ASSERT_TRUE(closing) << events.Text();
   Key("space");
   const std::optional<Image> credits_shot = Capture();
   const auto key_sent = Clock::now();

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "tools/glyphgen/glyph_cell.h"
+#include "platform/glyphgen/glyph_cell.h"
 
 namespace glyphgen {
 

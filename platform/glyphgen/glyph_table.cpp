@@ -1,9 +1,9 @@
-#include "tools/glyphgen/glyph_table.h"
+#include "platform/glyphgen/glyph_table.h"
 
 #include <cstdio>
 
 #include "platform/code_page.h"
-#include "tools/glyphgen/geometric_glyphs.h"
+#include "platform/glyphgen/geometric_glyphs.h"
 
 namespace glyphgen {
 

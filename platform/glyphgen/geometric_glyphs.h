@@ -10,7 +10,7 @@
 
 #include <optional>
 
-#include "tools/glyphgen/glyph_cell.h"
+#include "platform/glyphgen/glyph_cell.h"
 
 namespace glyphgen {
 

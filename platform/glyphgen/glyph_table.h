@@ -6,8 +6,8 @@
 #include <array>
 #include <string>
 
-#include "tools/glyphgen/font_glyphs.h"
-#include "tools/glyphgen/glyph_cell.h"
+#include "platform/glyphgen/font_glyphs.h"
+#include "platform/glyphgen/glyph_cell.h"
 
 namespace glyphgen {
 

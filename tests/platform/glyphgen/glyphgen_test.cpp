@@ -7,9 +7,9 @@
 
 #include "platform/code_page.h"
 #include "platform/text_glyphs.h"
-#include "tools/glyphgen/font_glyphs.h"
-#include "tools/glyphgen/geometric_glyphs.h"
-#include "tools/glyphgen/glyph_table.h"
+#include "platform/glyphgen/font_glyphs.h"
+#include "platform/glyphgen/geometric_glyphs.h"
+#include "platform/glyphgen/glyph_table.h"
 
 namespace glyphgen {
 namespace {

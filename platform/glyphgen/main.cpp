@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tools/glyphgen/glyph_table.h"
+#include "platform/glyphgen/glyph_table.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -1,4 +1,4 @@
-#include "tools/glyphgen/geometric_glyphs.h"
+#include "platform/glyphgen/geometric_glyphs.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "tools/glyphgen/font_glyphs.h"
+#include "platform/glyphgen/font_glyphs.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
