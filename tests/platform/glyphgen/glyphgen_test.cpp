@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "platform/code_page.h"
-#include "platform/text_glyphs.h"
 #include "platform/glyphgen/font_glyphs.h"
 #include "platform/glyphgen/geometric_glyphs.h"
 #include "platform/glyphgen/glyph_table.h"
+#include "platform/text_glyphs.h"
 
 namespace glyphgen {
 namespace {
