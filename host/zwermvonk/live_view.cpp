@@ -125,13 +125,10 @@ LiveView::Next LiveView::HandleEvents(bool holding) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
+          // Drawn again, whole: what the window held may be gone.
           if (on_screen_ && window_.Visible()) {
-            if (on_screen_drawn_) {
-              window_.Redraw();
-            } else {
-              window_.Present(*on_screen_);
-              on_screen_drawn_ = true;
-            }
+            window_.Present(*on_screen_);
+            on_screen_drawn_ = true;
           }
           break;
         default:

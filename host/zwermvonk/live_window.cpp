@@ -7,6 +7,7 @@
 
 #include "host/common/quiet_stderr.h"
 #include "host/zwermvonk/live_geometry.h"
+#include "host/zwermvonk/surface_painter.h"
 
 namespace host {
 namespace {
@@ -31,6 +32,7 @@ bool DrawsGlInSoftware(SDL_Renderer* renderer) {
 
 }  // namespace
 
+LiveWindow::LiveWindow() = default;
 LiveWindow::~LiveWindow() { Close(); }
 
 std::string LiveWindow::Open(const WindowSettings& settings) {
@@ -55,7 +57,7 @@ std::string LiveWindow::Open(const WindowSettings& settings) {
   const int height = kUnscaledWindowHeight * scale_;
   window_ =
       SDL_CreateWindow("Zwermvonk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-  if (window_ == nullptr || !CreateRenderer() || !CreateTextures()) {
+  if (window_ == nullptr || !CreateRenderer() || (renderer_ != nullptr && !CreateTextures())) {
     std::string error = SDL_GetError();
     Close();
     return error;
@@ -65,15 +67,15 @@ std::string LiveWindow::Open(const WindowSettings& settings) {
 
 bool LiveWindow::CreateRenderer() {
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (renderer_ != nullptr && DrawsGlInSoftware(renderer_)) {
-    SDL_DestroyRenderer(renderer_);
-    renderer_ = nullptr;
-  }
-  if (renderer_ == nullptr) {
-    // The window's own framebuffer, not one kept in a GL texture.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  }
+  if (renderer_ != nullptr && !DrawsGlInSoftware(renderer_)) return true;
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+  // The window's own framebuffer, not one kept in a GL texture.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  surface_painter_ = std::make_unique<SurfacePainter>(window_);
+  if (surface_painter_->Usable()) return true;
+  surface_painter_.reset();
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   return renderer_ != nullptr;
 }
 
@@ -122,17 +124,17 @@ void LiveWindow::Upload(SDL_Texture* texture, const platform::Frame& frame) {
 }
 
 void LiveWindow::Present(const platform::Frame& frame) {
+  if (surface_painter_) {
+    surface_painter_->Paint(frame);
+    return;
+  }
   if (renderer_ == nullptr) return;
-  shown_texture_ = frame.graphics ? graphics_texture_ : text_texture_;
-  Upload(shown_texture_, frame);
-  Draw();
+  SDL_Texture* texture = frame.graphics ? graphics_texture_ : text_texture_;
+  Upload(texture, frame);
+  Draw(texture);
 }
 
-void LiveWindow::Redraw() {
-  if (renderer_ != nullptr && shown_texture_ != nullptr) Draw();
-}
-
-void LiveWindow::Draw() {
+void LiveWindow::Draw(SDL_Texture* texture) {
   int output_width = 0;
   int output_height = 0;
   SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
@@ -149,7 +151,7 @@ void LiveWindow::Draw() {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   if (view.x > 0 || view.y > 0) SDL_RenderFillRects(renderer_, bars, 2);
   const SDL_Rect target{view.x, view.y, view.width, view.height};
-  SDL_RenderCopy(renderer_, shown_texture_, nullptr, &target);
+  SDL_RenderCopy(renderer_, texture, nullptr, &target);
   SDL_RenderPresent(renderer_);
 }
 
@@ -175,6 +177,7 @@ std::chrono::nanoseconds LiveWindow::RefreshPeriod() const {
 }
 
 void LiveWindow::Close() {
+  surface_painter_.reset();
   if (graphics_texture_ != nullptr) SDL_DestroyTexture(graphics_texture_);
   if (text_texture_ != nullptr) SDL_DestroyTexture(text_texture_);
   if (texture_format_ != nullptr) SDL_FreeFormat(texture_format_);
@@ -182,7 +185,6 @@ void LiveWindow::Close() {
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   graphics_texture_ = nullptr;
   text_texture_ = nullptr;
-  shown_texture_ = nullptr;
   texture_format_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;

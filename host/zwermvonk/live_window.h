@@ -3,15 +3,17 @@
 // scaled nearest-neighbour and letterboxed. Used from one thread only, the
 // one that opened it (SDL's video thread).
 //
-// Frames go into streaming textures in the renderer's own pixel format,
-// written in place, so SDL converts nothing. Presents wait for the display's
-// vertical blank where the renderer offers that. A renderer that draws in
-// software on the processor anyway (Mesa's llvmpipe, softpipe or swrast) is
-// set aside for SDL's software renderer on the window's own framebuffer,
-// which does the same scaling for a fraction of the cost.
+// With a GPU, frames go into streaming textures in the renderer's own pixel
+// format, written in place, so SDL converts nothing, and presents wait for
+// the display's vertical blank where the renderer offers that. Where drawing
+// happens on the processor anyway (no accelerated renderer, or OpenGL drawn
+// by Mesa's llvmpipe, softpipe or swrast), frames are scaled straight into
+// the window's own surface instead (SurfacePainter), for a fraction of the
+// cost.
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/frame.h"
@@ -23,6 +25,8 @@ struct SDL_PixelFormat;
 
 namespace host {
 
+class SurfacePainter;
+
 struct WindowSettings {
   bool fullscreen = false;
   int scale = 3;  // the window starts at 320 x scale by 240 x scale
@@ -30,7 +34,7 @@ struct WindowSettings {
 
 class LiveWindow {
  public:
-  LiveWindow() = default;
+  LiveWindow();
   ~LiveWindow();
   LiveWindow(const LiveWindow&) = delete;
   LiveWindow& operator=(const LiveWindow&) = delete;
@@ -42,11 +46,8 @@ class LiveWindow {
   // display's usable area is smaller.
   int Scale() const { return scale_; }
 
-  // Shows the frame: into its texture, then drawn and presented.
+  // Shows the frame, scaled into its 4:3 place.
   void Present(const platform::Frame& frame);
-  // Draws and presents the last frame again (the window was exposed, resized
-  // or changed to or from full screen).
-  void Redraw();
   void ToggleFullscreen();
   // Shown and not minimised: worth drawing into.
   bool Visible() const;
@@ -58,14 +59,14 @@ class LiveWindow {
   bool CreateRenderer();
   bool CreateTextures();
   void Upload(SDL_Texture* texture, const platform::Frame& frame);
-  void Draw();
+  void Draw(SDL_Texture* texture);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* graphics_texture_ = nullptr;
   SDL_Texture* text_texture_ = nullptr;
-  SDL_Texture* shown_texture_ = nullptr;       // the one holding the last frame presented
-  SDL_PixelFormat* texture_format_ = nullptr;  // nullptr: RGB24, converted by SDL
+  SDL_PixelFormat* texture_format_ = nullptr;        // nullptr: RGB24, converted by SDL
+  std::unique_ptr<SurfacePainter> surface_painter_;  // instead of the renderer, when drawing in software
   bool video_initialised_ = false;
   int scale_ = 0;
 };
