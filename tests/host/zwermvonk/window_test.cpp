@@ -21,7 +21,6 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -318,12 +317,18 @@ class WindowTest : public ::testing::Test {
   std::unique_ptr<Child> Start(const char* name, const std::vector<std::string>& args) {
     std::vector<std::string> argv{std::string(kBinDir) + "/zwermvonk"};
     argv.insert(argv.end(), args.begin(), args.end());
+    // In a sanitizer build the leak check would report what the X and D-Bus client libraries keep
+    // at exit; the program's own memory is checked by the tests on SDL's dummy drivers.
+    const char* sanitizer_options = std::getenv("ASAN_OPTIONS");
+    const std::string without_leak_check =
+        std::string(sanitizer_options != nullptr ? sanitizer_options : "") + ":detect_leaks=0";
     auto child = std::make_unique<Child>(
         argv, dir_.Path(), dir_.Path() / (std::string(name) + ".out"),
         dir_.Path() / (std::string(name) + ".err"),
         std::vector<std::pair<std::string, std::string>>{{"SDL_AUDIODRIVER", "disk"},
                                                          {"SDL_DISKAUDIOFILE", (dir_ / "audio.raw").string()},
-                                                         {"SDL_VIDEODRIVER", "x11"}});
+                                                         {"SDL_VIDEODRIVER", "x11"},
+                                                         {"ASAN_OPTIONS", without_leak_check}});
     const std::optional<std::string> found =
         Output({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Zwermvonk$"}, dir_.Path());
     window_ = found ? found->substr(0, found->find('\n')) : "";
@@ -341,17 +346,22 @@ class WindowTest : public ::testing::Test {
   // The `count`-th "window" line of kind `kind` in the event log, once it is there.
   std::optional<ReportedFrame> WindowLine(const FollowedOutput& events, const std::string& kind,
                                           size_t count) {
-    const std::regex line("\t" + std::string("window\t") + kind + "\t([0-9]+)\t([0-9.]+)\n");
+    const std::string marker = "\twindow\t" + kind + "\t";
     std::optional<ReportedFrame> reported;
     WaitFor(
         [&] {
           const std::string log = events.Text();
           size_t seen = 0;
-          for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it) {
-            if (++seen == count) {
-              reported = ReportedFrame{std::stoull((*it)[1]), std::stod((*it)[2])};
-              return true;
-            }
+          for (size_t at = log.find(marker); at != std::string::npos; at = log.find(marker, at + 1)) {
+            const size_t end = log.find('\n', at);
+            if (end == std::string::npos) return false;  // the line is still being written
+            if (++seen < count) continue;
+            // NUMBER TAB MILLISECONDS
+            std::istringstream fields(log.substr(at + marker.size(), end - at - marker.size()));
+            ReportedFrame frame;
+            if (!(fields >> frame.number >> frame.milliseconds)) return false;
+            reported = frame;
+            return true;
           }
           return false;
         },
@@ -464,14 +474,17 @@ TEST_F(WindowTest, InRealTimePausesShowTheRecordedFramesAndF11AndF12Work) {
 
   // F12's file: the frame on screen at 4:3, under the name it reported, in the folder the program started
   // from.
-  std::smatch saved;
   const std::string err = ReadFile(dir_ / "live.err");
-  ASSERT_TRUE(std::regex_search(err, saved, std::regex("screenshot saved as (.*)\n"))) << err;
+  const std::string said = "screenshot saved as ";
+  const size_t name_at = err.find(said);
+  ASSERT_NE(name_at, std::string::npos) << err;
+  const std::string saved =
+      err.substr(name_at + said.size(), err.find('\n', name_at) - name_at - said.size());
   char expected_name[32];
   std::snprintf(expected_name, sizeof expected_name, "zwermvonk-%06llu.png",
                 static_cast<unsigned long long>(in_log->number));
-  EXPECT_EQ(fs::path(saved[1].str()), dir_.Path() / expected_name);
-  const std::optional<Image> screenshot = ReadPng(saved[1].str());
+  EXPECT_EQ(fs::path(saved), dir_.Path() / expected_name);
+  const std::optional<Image> screenshot = ReadPng(saved);
   ASSERT_TRUE(screenshot);
   EXPECT_EQ(screenshot->width, host::kScreenshotWidth);
   EXPECT_EQ(screenshot->height, host::kScreenshotHeight);
