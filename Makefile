@@ -1,10 +1,12 @@
 # A thin front over CMake. `make demo`, `make test` and `make install` each do the whole set-up.
 BUILD_DIR ?= build
+WEB_BUILD_DIR ?= build-web
+SERVE_PORT ?= 8000
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: deps configure build demo test install clean
+.PHONY: deps configure build demo test install web serve clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -27,5 +29,19 @@ test: build
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
+# The demo in a web page, built with emscripten into $(WEB_BUILD_DIR)/; the
+# native build's content tools make its data. Debian's emscripten finds its
+# JavaScript parser through NODE_PATH.
+web: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target zwermcompose zwermpicgen zwermgfx
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
+	  -DZV_NATIVE_TOOLS_DIR=$(abspath $(BUILD_DIR))/bin
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
+
+# Serves the page on this computer only.
+serve: web
+	@echo "The demo's page: http://127.0.0.1:$(SERVE_PORT)/"
+	python3 -m http.server $(SERVE_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD_DIR)
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(WEB_BUILD_DIR)

@@ -1,0 +1,342 @@
+'use strict';
+// The page around the machine: it loads the data, starts the demo at a
+// click, shows the newest frame on the canvas at the display's refresh and
+// the console text under it, plays the sound, and paces the machine at the
+// host's turns: by the audio clock, or by the display's refresh when silent.
+// window.zwermvonk lets a test watch the run, pause it and compare it.
+
+(function () {
+  const kDataFolder = '/data';
+  const kDataFiles = ['kobaltje.mod', 'kobaltje.gfx'];
+  const kCardRateHz = 44100;      // the card's rate for the player's 14 voices
+  const kQueueSeconds = 0.040;    // sound kept waiting; with the context's own, about 50 ms
+  const kSliceMs = 20;            // the longest the machine runs before the browser's turn
+  const kPicosecondsPerMs = 1e9;
+
+  const byId = (id) => document.getElementById(id);
+  const stage = byId('stage');
+  const canvas = byId('screen');
+  const startButton = byId('start');
+  const stateText = byId('state');
+  const consoleBox = byId('console');
+  const consoleText = byId('console-text');
+  const hostNotes = byId('host-notes');
+  const screen = canvas.getContext('2d', { alpha: false });
+
+  const params = new URLSearchParams(location.search);
+  const run = {
+    status: 'loading',        // then ready, running, paused, ended
+    sound: null,              // a Sound while the card's output is played
+    fast: params.has('fast'), // as fast as the browser allows, without sound
+    captureFrames: 0,
+    stopRequested: false,
+    pauseAtPs: null,
+    sleeper: null,            // the machine's wake-up while it waits
+    refreshWait: null,        // silent pacing: the refresh time at which it may go on
+    sliceStartMs: 0,
+    clockOriginMs: 0,         // silent pacing: virtual time clockOriginPs is due then
+    clockOriginPs: 0,
+    virtualPs: 0,
+    pending: null,            // the newest frame, not yet drawn
+    shown: null,              // what the canvas shows
+    image: null,
+    timing: { clickMs: null, firstGraphicsMs: null, firstGraphicsPs: null },
+  };
+
+  function setStatus(status) {
+    run.status = status;
+    stateText.textContent = { loading: 'Loading…', ready: 'Ready', running: 'Running', paused: 'Paused',
+                              ended: 'The demo has ended.' }[status];
+  }
+
+  // Messages of the page itself, below the machine's console text.
+  function note(text) {
+    hostNotes.append(document.createTextNode(text + '\n'));
+    consoleBox.scrollTop = consoleBox.scrollHeight;
+  }
+
+  // --- the console: the machine's text as text nodes, never as markup ---
+  function writeConsole(stream, text, clearScreen) {
+    if (clearScreen) {
+      consoleText.replaceChildren();
+      return;
+    }
+    if (stream === 1) {
+      const error = document.createElement('span');
+      error.className = 'error';
+      error.append(document.createTextNode(text));
+      consoleText.append(error);
+    } else {
+      consoleText.append(document.createTextNode(text));
+    }
+    consoleBox.scrollTop = consoleBox.scrollHeight;
+  }
+
+  // --- the screen: the largest 4:3 area that fits, the newest frame at each refresh ---
+  function layout() {
+    const box = stage.getBoundingClientRect();
+    const width = Math.min(box.width, box.height * 4 / 3);
+    canvas.style.width = `${Math.floor(width)}px`;
+    canvas.style.height = `${Math.floor(width * 3 / 4)}px`;
+  }
+
+  function draw(frame) {
+    run.pending = null;
+    if (canvas.width !== frame.width || canvas.height !== frame.height) {
+      canvas.width = frame.width;
+      canvas.height = frame.height;
+    }
+    if (!run.image || run.image.width !== frame.width || run.image.height !== frame.height) {
+      run.image = screen.createImageData(frame.width, frame.height);
+    }
+    const rgb = frame.pixels();
+    const rgba = run.image.data;
+    for (let i = 0, j = 0; i < rgb.length; i += 3, j += 4) {
+      rgba[j] = rgb[i];
+      rgba[j + 1] = rgb[i + 1];
+      rgba[j + 2] = rgb[i + 2];
+      rgba[j + 3] = 255;
+    }
+    screen.putImageData(run.image, 0, 0);
+    const { pixels, ...shown } = frame;
+    run.shown = shown;
+    if (frame.graphics && run.timing.firstGraphicsMs === null) {
+      run.timing.firstGraphicsMs = performance.now();
+      run.timing.firstGraphicsPs = frame.timePs;
+    }
+  }
+
+  function refresh(nowMs) {
+    if (run.status === 'ended') return;
+    requestAnimationFrame(refresh);
+    if (run.pending) draw(run.pending);
+    if (run.refreshWait && nowMs >= run.refreshWait.dueMs) run.refreshWait.wake();
+  }
+
+  // --- pacing at the host's turns ---
+  // The machine waits until wake() is called; arm starts what calls it and
+  // returns how to cancel that.
+  function sleep(wakeUp, arm) {
+    const sleeper = {
+      wake() {
+        if (run.sleeper !== sleeper) return;
+        run.sleeper = null;
+        cancel();
+        run.sliceStartMs = performance.now();
+        wakeUp(run.stopRequested ? 1 : 0);
+      },
+    };
+    run.sleeper = sleeper;
+    const cancel = arm(() => sleeper.wake());
+  }
+
+  const afterTimeout = (ms) => (wake) => {
+    const timer = setTimeout(wake, ms);
+    return () => clearTimeout(timer);
+  };
+  // A turn of the browser without the 4 ms that nested timeouts cost.
+  const soon = (wake) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = wake;
+    channel.port2.postMessage(null);
+    return () => channel.port1.close();
+  };
+  const atRefresh = (dueMs) => (wake) => {
+    run.refreshWait = { dueMs, wake };
+    return () => { run.refreshWait = null; };
+  };
+  const untilResumed = () => () => {};
+
+  function restartClock() {
+    run.clockOriginMs = performance.now();
+    run.clockOriginPs = run.virtualPs;
+  }
+
+  function pace(nowPs, wakeUp) {
+    run.virtualPs = nowPs;
+    if (run.stopRequested) {
+      wakeUp(1);
+      return;
+    }
+    if (run.pauseAtPs !== null && nowPs >= run.pauseAtPs) {
+      run.pauseAtPs = null;
+      setStatus('paused');
+      sleep(wakeUp, untilResumed);
+      return;
+    }
+    if (!run.fast) {
+      if (run.sound) {
+        const waitMs = run.sound.excessMs(kQueueSeconds);
+        if (waitMs > 0) {
+          sleep(wakeUp, afterTimeout(waitMs));
+          return;
+        }
+      } else {
+        const dueMs = run.clockOriginMs + (nowPs - run.clockOriginPs) / kPicosecondsPerMs;
+        if (dueMs > performance.now()) {
+          sleep(wakeUp, atRefresh(dueMs));
+          return;
+        }
+      }
+    }
+    if (performance.now() - run.sliceStartMs >= kSliceMs) {
+      sleep(wakeUp, soon);
+      return;
+    }
+    wakeUp(0);
+  }
+
+  // Esc: the music stops at once, and the machine, woken if it waits, ends
+  // the program the way the desktop does.
+  function stop() {
+    if (run.status !== 'running' && run.status !== 'paused') return;
+    run.stopRequested = true;
+    if (run.sound) run.sound.stop();
+    if (run.sleeper) run.sleeper.wake();
+  }
+
+  // --- what the machine's host calls (page/bridge.js) ---
+  const page = {
+    console: writeConsole,
+    begin(cardRateHz) {
+      if (run.sound && run.sound.rate !== cardRateHz) {
+        note(`The sound plays at ${run.sound.rate} Hz, the card at ${cardRateHz} Hz: running silent.`);
+        run.sound.close();
+        run.sound = null;
+      }
+    },
+    audio(samples) {
+      if (run.sound && !run.fast) run.sound.post(samples);
+    },
+    frame(frame) {
+      run.pending = frame;
+    },
+    pace,
+    end(exitCode, stopped) {
+      // The frame's memory goes with the machine: it is drawn now.
+      if (run.pending) draw(run.pending);
+      setStatus('ended');
+      if (exitCode !== 0) note(`The program ended with exit code ${exitCode}.`);
+      note(stopped ? 'The demo was stopped and has ended.' : 'The demo has ended.');
+    },
+  };
+
+  let runtimeReady;
+  const runtime = new Promise((resolve) => { runtimeReady = resolve; });
+  window.Module = {
+    page,
+    onRuntimeInitialized: () => runtimeReady(),
+    print: (text) => note(text),
+    printErr: (text) => note(text),
+  };
+
+  async function load() {
+    const files = await Promise.all(kDataFiles.map(async (name) => {
+      const response = await fetch(name);
+      if (!response.ok) throw new Error(`${name}: ${response.status} ${response.statusText}`);
+      return new Uint8Array(await response.arrayBuffer());
+    }));
+    await runtime;
+    Module.FS.mkdir(kDataFolder);
+    files.forEach((data, i) => Module.FS.writeFile(`${kDataFolder}/${kDataFiles[i]}`, data));
+    startButton.textContent = 'Click to start';
+    startButton.disabled = false;
+    setStatus('ready');
+  }
+
+  async function start() {
+    if (run.status !== 'ready') return;
+    run.timing.clickMs = performance.now();
+    startButton.hidden = true;
+    setStatus('running');
+    if (!run.fast) {
+      try {
+        run.sound = new Sound(kCardRateHz);
+        await run.sound.start(run.captureFrames);
+      } catch (error) {
+        note(`No sound (${error.message}): running silent, paced by the display.`);
+        if (run.sound) run.sound.close();
+        run.sound = null;
+      }
+    }
+    restartClock();
+    run.sliceStartMs = performance.now();
+    requestAnimationFrame(refresh);
+    await Module.ccall('zv_run_demo', 'number', ['string'], [kDataFolder], { async: true });
+  }
+
+  function toggleFullScreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else if (stage.requestFullscreen) {
+      stage.requestFullscreen();
+    }
+  }
+
+  startButton.addEventListener('click', start);
+  byId('fullscreen').addEventListener('click', toggleFullScreen);
+  document.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape') {
+      stop();
+    } else if (event.key === 'F11') {
+      event.preventDefault();
+      toggleFullScreen();
+    }
+  });
+  new ResizeObserver(layout).observe(stage);
+  layout();
+  setStatus('loading');
+  load().catch((error) => {
+    startButton.textContent = 'Cannot start';
+    note(`The page could not load: ${error.message}`);
+  });
+
+  // --- for tests: watch the run, pause it at a virtual time, compare what it made ---
+  const hex = (buffer) => [...new Uint8Array(buffer)].map((b) => b.toString(16).padStart(2, '0')).join('');
+  const sha256 = async (bytes) => hex(await crypto.subtle.digest('SHA-256', bytes));
+  const nextRefresh = () => new Promise((resolve) => requestAnimationFrame(resolve));
+
+  window.zwermvonk = {
+    get status() { return run.status; },
+    get virtualTimePs() { return run.virtualPs; },
+    get frame() { return run.shown; },
+    get timing() { return { ...run.timing }; },
+    get sound() { return run.sound !== null; },
+    get underruns() { return run.sound ? run.sound.underruns : 0; },
+    consoleText: () => consoleText.textContent,
+    notes: () => hostNotes.textContent,
+    // Before the click: the worklet keeps the first `frames` frames it receives.
+    captureAudio(frames) { run.captureFrames = frames; },
+    // The machine holds at its first turn at or after the virtual time.
+    pauseAt(seconds) { run.pauseAtPs = seconds * 1e12; },
+    resume() {
+      if (run.status !== 'paused') return;
+      setStatus('running');
+      restartClock();
+      run.sleeper.wake();
+    },
+    setFast(fast) {
+      run.fast = fast;
+      restartClock();
+    },
+    // The canvas's pixels once the newest frame is drawn, as SHA-256 of RGB.
+    async frameHash() {
+      await nextRefresh();
+      const rgba = screen.getImageData(0, 0, canvas.width, canvas.height).data;
+      const rgb = new Uint8Array(canvas.width * canvas.height * 3);
+      for (let i = 0, j = 0; j < rgba.length; i += 3, j += 4) {
+        rgb[i] = rgba[j];
+        rgb[i + 1] = rgba[j + 1];
+        rgb[i + 2] = rgba[j + 2];
+      }
+      return sha256(rgb);
+    },
+    // The frames the worklet received, and SHA-256 of the first ones it kept.
+    async audio() {
+      if (!run.sound) return null;
+      const reply = await run.sound.capture();
+      return { received: reply.received, queued: reply.queued, captured: reply.samples ? reply.samples.length / 2 : 0,
+               sha256: reply.samples ? await sha256(reply.samples) : null };
+    },
+  };
+})();

@@ -1,0 +1,89 @@
+'use strict';
+// The page's sound: an AudioContext at the card's rate playing the
+// card-output worklet, and how much of the card's output still waits to be
+// played, measured by the audio clock.
+
+class Sound {
+  // Made in the click's handler, where the browser lets sound start. Throws
+  // when the browser has no Web Audio.
+  constructor(rateHz) {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context || !window.AudioWorkletNode) throw new Error('this browser has no Web Audio');
+    this.context = new Context({ sampleRate: rateHz, latencyHint: 'interactive' });
+    this.rate = this.context.sampleRate;
+    this.node = null;
+    this.posted = 0;        // frames sent to the worklet
+    this.stopped = false;
+    this.lastReport = { at: 0, received: 0, queued: 0, dropped: 0, underruns: 0 };
+    this.captureReply = null;
+  }
+
+  // Loads the worklet and starts the audio clock; throws with the reason
+  // when the sound cannot play (no permission, no worklet).
+  async start(captureFrames) {
+    await this.context.audioWorklet.addModule('card-output-worklet.js');
+    this.node = new AudioWorkletNode(this.context, 'card-output',
+                                     { numberOfInputs: 0, outputChannelCount: [2] });
+    this.node.port.onmessage = (event) => this.receive(event.data);
+    if (captureFrames > 0) this.node.port.postMessage({ type: 'capture', frames: captureFrames });
+    this.node.connect(this.context.destination);
+    // Without permission the context stays suspended and resume() never settles.
+    const kAllowanceMs = 2000;
+    await Promise.race([this.context.resume(),
+                        new Promise((resolve) => setTimeout(resolve, kAllowanceMs))]);
+    if (this.context.state !== 'running') throw new Error('the browser did not let the sound start');
+    this.lastReport.at = this.context.currentTime;
+  }
+
+  receive(message) {
+    if (message.type === 'played') {
+      this.lastReport = message;
+    } else if (message.type === 'capture' && this.captureReply) {
+      this.captureReply(message);
+      this.captureReply = null;
+    }
+  }
+
+  // The card's output, 16-bit stereo interleaved; the array is handed over.
+  post(samples) {
+    if (this.stopped) return;
+    this.posted += samples.length / 2;  // before the transfer empties the array
+    this.node.port.postMessage({ type: 'audio', samples }, [samples.buffer]);
+  }
+
+  // Frames sent and not yet played: what the worklet held at its last
+  // report, less what the audio clock has played since, plus what was sent
+  // after that report.
+  queuedFrames() {
+    const report = this.lastReport;
+    const playedSince = Math.max(0, (this.context.currentTime - report.at) * this.rate);
+    return Math.max(0, report.queued - playedSince) + (this.posted - report.received);
+  }
+
+  // How long the machine should wait for the queue to drain to `seconds`.
+  excessMs(seconds) {
+    return (this.queuedFrames() - seconds * this.rate) / this.rate * 1000;
+  }
+
+  // Silence at once: the worklet drops what it holds and plays nothing more.
+  stop() {
+    if (this.stopped || !this.node) return;
+    this.stopped = true;
+    this.node.port.postMessage({ type: 'stop' });
+  }
+
+  close() {
+    this.stopped = true;
+    this.context.close();
+  }
+
+  // What the worklet received: the count, and the first frames it kept.
+  capture() {
+    return new Promise((resolve) => {
+      this.captureReply = resolve;
+      this.node.port.postMessage({ type: 'report-capture' });
+    });
+  }
+
+  get underruns() { return this.lastReport.underruns; }
+}

@@ -1,0 +1,107 @@
+#include "host/web/web_session.h"
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "demo/main_flow.h"
+#include "host/web/page_bridge.h"
+#include "platform/gf1.h"
+#include "platform/machine.h"
+#include "player/player.h"
+
+namespace host::web {
+namespace {
+
+// Thrown from the host's turn when the user ends the demo: it unwinds the
+// program out of whatever it was doing, back to the session.
+struct StopRequested {};
+
+void WriteConsole(platform::ConsoleStream stream, std::string_view utf8, bool clear_screen) {
+  zv_page_console(stream == platform::ConsoleStream::kError ? 1 : 0, utf8.data(), utf8.size(), clear_screen);
+}
+
+class Session {
+ public:
+  int Run(const char* data_folder) {
+    platform::MachineScope scope(machine_);
+    machine_.Os().SetCurrentDirectory(data_folder);
+    machine_.Terminal().SetSink(&WriteConsole);
+    machine_.Video().SetComposing(true);
+    if (platform::Gf1* card = machine_.Card()) zv_page_begin(card->OutputRateHz());
+    machine_.SetHostTurn([this](uint32_t) { Turn(); });
+
+    int code = 0;
+    bool stopped = false;
+    try {
+      code = RunZwermvonk();
+    } catch (const platform::ProgramExit& exit) {
+      code = exit.code;
+    } catch (const StopRequested&) {
+      SilenceCard();
+      stopped = true;
+    }
+    machine_.SetHostTurn(nullptr);
+    // A run that ends by itself lets its last sound be heard; a stop cuts it off.
+    if (!stopped) TakeOutputs();
+    zv_page_end(code, stopped ? 1 : 0);
+    return code;
+  }
+
+ private:
+  // The host's turn: the outputs, then the page's pacing and the user.
+  void Turn() {
+    TakeOutputs();
+    if (zv_page_pace(static_cast<double>(machine_.Now())) != 0) throw StopRequested{};
+  }
+
+  // After a stop, still on the machine: the player lets go of the timer and
+  // the card is reset, so nothing is left sounding. The host takes no more
+  // turns, so nothing interrupts that.
+  void SilenceCard() {
+    machine_.SetHostTurn(nullptr);
+    machine_.Video().SetComposing(false);
+    StopMusic();
+    ResetGus();
+  }
+
+  // The card's output, then the newest of the frames completed since the
+  // last turn. The page reads that frame where it lies, so it is kept until
+  // the next one replaces it.
+  void TakeOutputs() {
+    if (platform::Gf1* card = machine_.Card()) {
+      card->RenderUpTo(machine_.Now());
+      audio_.clear();
+      if (const size_t count = card->TakeOutput(audio_); count > 0) zv_page_audio(audio_.data(), count);
+    }
+    platform::Vga& vga = machine_.Video();
+    bool fresh = false;
+    while (std::unique_ptr<platform::Frame> frame = vga.TakeFrame()) {
+      // Numbered as the native recorder names its graphics frames.
+      newest_graphics_index_ = frame->graphics ? static_cast<double>(graphics_frames_++) : -1;
+      vga.GiveBack(std::move(newest_));
+      newest_ = std::move(frame);
+      fresh = true;
+    }
+    if (fresh) {
+      zv_page_frame(newest_->rgb.data(), platform::kScreenWidth, platform::kScreenHeight,
+                    static_cast<double>(newest_->number), static_cast<double>(newest_->time),
+                    newest_->graphics ? 1 : 0, newest_graphics_index_);
+    }
+  }
+
+  platform::Machine machine_;
+  std::vector<int16_t> audio_;
+  std::unique_ptr<platform::Frame> newest_;
+  double newest_graphics_index_ = -1;
+  uint64_t graphics_frames_ = 0;
+};
+
+}  // namespace
+
+int RunWebSession(const char* data_folder) {
+  Session session;
+  return session.Run(data_folder);
+}
+
+}  // namespace host::web

@@ -1,0 +1,11 @@
+#pragma once
+// One run of the demo on a fresh stand-in machine inside a web page: the
+// console text, the frames and the card's output go to the page, and the
+// page paces the machine at the host's turns. Returns the exit code.
+
+namespace host::web {
+
+// data_folder: where the page put kobaltje.mod and kobaltje.gfx.
+int RunWebSession(const char* data_folder);
+
+}  // namespace host::web

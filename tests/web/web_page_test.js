@@ -1,0 +1,176 @@
+'use strict';
+// The web page in headless Chromium against the native program's recording:
+// the start-up log, three frames (the opening, the picture show, the tunnel),
+// the first ten seconds of sound, and Esc.
+//
+// Environment: ZV_WEB_DIR (the built page), ZV_PROGRAM (the native
+// zwermvonk), ZV_DATA_DIR (its data), ZV_OUT_DIR (a folder for the recording
+// and the page's screenshot).
+
+const assert = require('node:assert/strict');
+const { spawn, execFileSync } = require('node:child_process');
+const crypto = require('node:crypto');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { test } = require('node:test');
+const { chromium } = require('playwright-core');
+const { PNG } = require('pngjs');
+
+const kWebDir = process.env.ZV_WEB_DIR;
+const kProgram = process.env.ZV_PROGRAM;
+const kDataDir = process.env.ZV_DATA_DIR;
+const kOutDir = process.env.ZV_OUT_DIR;
+
+const kPicosecondsPerSecond = 1e12;
+const kFramePeriodPs = 800 * 449 * kPicosecondsPerSecond / 25175000;  // the VGA's 70 Hz
+const kCardRateHz = 44100;
+const kAudioSeconds = 10;
+// Paused at: the opening in real time, then the picture show and the tunnel run fast.
+const kOpeningSeconds = 5;
+const kPictureShowSeconds = 60;
+const kTunnelSeconds = 104;
+const kRecordSeconds = kTunnelSeconds + 1;
+const kWaitMs = 60000;
+
+const sha256 = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex');
+
+// The native program's run up to the tunnel: frames, sound and console text.
+function recordNative(dir) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(kProgram, ['--headless', '--fast', '--data', kDataDir, '--frames', path.join(dir, 'frames'),
+                                   '--wav', path.join(dir, 'demo.wav'), '--max-seconds', String(kRecordSeconds)],
+                        { cwd: dir, stdio: ['ignore', 'pipe', 'inherit'] });
+    let stdout = '';
+    child.stdout.on('data', (data) => { stdout += data; });
+    const timer = setTimeout(() => child.kill('SIGKILL'), 5 * kWaitMs);
+    child.on('error', reject);
+    child.on('close', (code) => {
+      clearTimeout(timer);
+      // 124: the run reached --max-seconds, as asked.
+      if (code !== 124) reject(new Error(`${kProgram} exited with ${code}`));
+      else resolve(stdout);
+    });
+  });
+}
+
+function nativeFrameHash(dir, graphicsIndex) {
+  const name = `frame_${String(graphicsIndex).padStart(6, '0')}.png`;
+  const png = PNG.sync.read(fs.readFileSync(path.join(dir, 'frames', name)));
+  const rgb = Buffer.alloc(png.width * png.height * 3);
+  for (let i = 0, j = 0; j < png.data.length; i += 3, j += 4) png.data.copy(rgb, i, j, j + 3);
+  return sha256(rgb);
+}
+
+// The first `frames` frames of the WAV's sample data.
+function nativeAudioHash(dir, frames) {
+  const wav = fs.readFileSync(path.join(dir, 'demo.wav'));
+  let at = 12;
+  while (wav.toString('ascii', at, at + 4) !== 'data') at += 8 + wav.readUInt32LE(at + 4);
+  return sha256(wav.subarray(at + 8, at + 8 + frames * 4));
+}
+
+// python3's static server on a free port of 127.0.0.1, as `make serve` runs it.
+function serve(dir) {
+  const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', dir],
+                       { stdio: ['ignore', 'pipe', 'ignore'] });
+  const address = new Promise((resolve, reject) => {
+    server.stdout.on('data', (data) => {
+      const match = /port (\d+)/.exec(String(data));
+      if (match) resolve(`http://127.0.0.1:${match[1]}/`);
+    });
+    server.on('error', reject);
+    server.on('close', (code) => reject(new Error(`the static server exited with ${code}`)));
+  });
+  return { server, address };
+}
+
+async function pausedAt(page, seconds) {
+  await page.waitForFunction(() => zwermvonk.status === 'paused', null, { timeout: kWaitMs });
+  const state = await page.evaluate(() => ({ frame: zwermvonk.frame, now: zwermvonk.virtualTimePs }));
+  assert.ok(state.now >= seconds * kPicosecondsPerSecond, `paused at ${state.now} ps, before ${seconds} s`);
+  // The canvas shows the newest frame completed by the pause.
+  assert.ok(state.frame.timePs <= state.now && state.now - state.frame.timePs < 2 * kFramePeriodPs,
+            `frame of ${state.frame.timePs} ps shown at ${state.now} ps`);
+  assert.equal(state.frame.graphics, true);
+  return { ...state, hash: await page.evaluate(() => zwermvonk.frameHash()) };
+}
+
+async function runTo(page, seconds) {
+  await page.evaluate((s) => { zwermvonk.pauseAt(s); zwermvonk.resume(); }, seconds);
+  return pausedAt(page, seconds);
+}
+
+test('the page shows and plays what the native program records, and Esc ends it', async (t) => {
+  for (const [name, value] of Object.entries({ kWebDir, kProgram, kDataDir, kOutDir })) {
+    assert.ok(value, `${name} is not set`);
+  }
+  assert.ok(fs.existsSync(path.join(kWebDir, 'index.html')), `${kWebDir} has no page: run make web`);
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zv-web-test-'));
+  t.after(() => fs.rmSync(work, { recursive: true, force: true }));
+  // The recording runs while the page plays its first seconds in real time.
+  const native = recordNative(work);
+  native.catch(() => {});
+
+  const { server, address } = serve(kWebDir);
+  t.after(() => server.kill());
+  const profile = path.join(work, 'chromium-profile');
+  const browser = await chromium.launchPersistentContext(profile, {
+    executablePath: execFileSync('sh', ['-c', 'command -v chromium']).toString().trim(),
+    headless: true,
+    viewport: { width: 800, height: 640 },
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync'],
+  });
+  t.after(() => browser.close());
+  const page = browser.pages()[0] || await browser.newPage();
+  const pageErrors = [];
+  page.on('pageerror', (error) => pageErrors.push(error.message));
+  // Nothing beyond the page's own server.
+  const origin = await address;
+  const foreign = [];
+  page.on('request', (request) => { if (!request.url().startsWith(origin)) foreign.push(request.url()); });
+
+  await page.goto(origin);
+  await page.waitForFunction(() => window.zwermvonk && zwermvonk.status === 'ready', null, { timeout: kWaitMs });
+  await page.evaluate(([frames, seconds]) => { zwermvonk.captureAudio(frames); zwermvonk.pauseAt(seconds); },
+                      [kAudioSeconds * kCardRateHz, kOpeningSeconds]);
+  await page.click('#start');
+
+  const opening = await pausedAt(page, kOpeningSeconds);
+  assert.equal(await page.evaluate(() => zwermvonk.sound), true, await page.evaluate(() => zwermvonk.notes()));
+  const consoleText = await page.evaluate(() => zwermvonk.consoleText());
+  await runTo(page, kAudioSeconds + 0.1);
+  const audio = await page.evaluate(() => zwermvonk.audio());
+
+  await page.evaluate(() => zwermvonk.setFast(true));
+  const pictureShow = await runTo(page, kPictureShowSeconds);
+  await page.screenshot({ path: path.join(kOutDir, 'web-page.png') });
+  const tunnel = await runTo(page, kTunnelSeconds);
+
+  // In real time again, with sound, then Esc.
+  await page.evaluate(() => { zwermvonk.setFast(false); zwermvonk.resume(); });
+  const before = (await page.evaluate(() => zwermvonk.audio())).received;
+  await page.waitForFunction(({ n, more }) => zwermvonk.audio().then((a) => a.received > n + more),
+                             { n: before, more: kCardRateHz / 10 }, { timeout: kWaitMs });
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => zwermvonk.status === 'ended', null, { timeout: kWaitMs });
+  const atEnd = await page.evaluate(() => zwermvonk.audio());
+  await page.waitForTimeout(500);
+  const later = await page.evaluate(() => zwermvonk.audio());
+  const notes = await page.evaluate(() => zwermvonk.notes());
+
+  const nativeConsole = await native;
+  assert.equal(consoleText, nativeConsole);
+  assert.match(consoleText, /^Zwermvonk by Quillworks\n\nResetting Gus\.\.\.Ok\n[^]*Running\.\.\.$/);
+  assert.equal(audio.captured, kAudioSeconds * kCardRateHz);
+  assert.equal(audio.sha256, nativeAudioHash(work, audio.captured));
+  for (const [scene, shown] of Object.entries({ opening, pictureShow, tunnel })) {
+    assert.equal(shown.hash, nativeFrameHash(work, shown.frame.graphicsIndex), `${scene}: frame ${shown.frame.graphicsIndex}`);
+  }
+  assert.equal(atEnd.queued, 0, 'sound was left to play after Esc');
+  assert.equal(later.received, atEnd.received, 'sound reached the worklet after Esc');
+  assert.match(notes, /has ended/);
+  assert.deepEqual(foreign, []);
+  assert.deepEqual(pageErrors, []);
+});
