@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs to build, test and run.
-# Only packages that are missing are installed, so a second run costs nothing.
+# Installs every Debian package the project needs to build, test and run,
+# and the web test's npm packages from its lock file. Only what is missing is
+# installed, so a second run costs nothing.
 # When another apt or dpkg holds the package manager's lock (an unattended
 # upgrade, another terminal), it waits for it, a few minutes at most.
 set -euo pipefail
@@ -19,7 +20,13 @@ packages=(
   clang-format                      # the formatting check in CI
   xvfb openbox                      # the window test: an X display of its own with a window manager
   xdotool imagemagick x11-utils     # ... its keys, its screenshots (import) and xprop
+  emscripten                        # the web build
+  chromium chromium-driver          # the web page's test, in headless Chromium
 )
+# npm comes with some builds of nodejs and conflicts with Debian's npm package there.
+command -v npm > /dev/null || packages+=(npm)
+# ZV_WEB_TEST_DIR: another folder with the web test's package.json and lock (for tests).
+web_test_dir="${ZV_WEB_TEST_DIR:-$(cd "$(dirname "$0")/.." && pwd)/tests/web}"
 
 lock_wait_seconds=300
 lock_poll_seconds=5
@@ -29,7 +36,18 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 
+# The web test's packages, as its lock file pins them; a copy of the lock
+# marks what node_modules holds.
+install_web_test_packages() {
+  local stamp="$web_test_dir/node_modules/.installed-package-lock.json"
+  cmp -s "$web_test_dir/package-lock.json" "$stamp" && return 0
+  echo "Installing the web test's npm packages"
+  (cd "$web_test_dir" && npm ci --no-audit --no-fund)
+  cp "$web_test_dir/package-lock.json" "$stamp"
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
+  install_web_test_packages
   exit 0
 fi
 
@@ -66,3 +84,4 @@ apt_get() {
 echo "Installing: ${missing[*]}"
 apt_get update -q
 apt_get install -y -q --no-install-recommends "${missing[@]}"
+install_web_test_packages

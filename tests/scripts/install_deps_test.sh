@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# scripts/install-deps.sh against stand-ins for dpkg-query, apt-get, id and
-# sleep: it waits while another process holds the package manager's lock,
-# gives up after a few minutes of it, and fails at once on any other error.
+# scripts/install-deps.sh against stand-ins for dpkg-query, apt-get, npm, id
+# and sleep: it waits while another process holds the package manager's lock,
+# gives up after a few minutes of it, and fails at once on any other error;
+# it installs the web test's npm packages only when their lock has changed.
 set -euo pipefail
 script="$(cd "$(dirname "$0")/../.." && pwd)/scripts/install-deps.sh"
 work=$(mktemp -d)
@@ -27,9 +28,19 @@ fi
 if [ -n "${OTHER_ERROR:-}" ]; then echo "E: $OTHER_ERROR" >&2; exit 100; fi
 exit 0
 STUB
+# npm: counts its calls and makes node_modules, as `npm ci` does.
+cat > "$work/bin/npm" <<'STUB'
+#!/usr/bin/env bash
+echo $(( $(cat "$NPM_CALLS" 2>/dev/null || echo 0) + 1 )) > "$NPM_CALLS"
+mkdir -p node_modules
+STUB
 printf '#!/bin/sh\necho 0\n' > "$work/bin/id"
 printf '#!/bin/sh\nexit 0\n' > "$work/bin/sleep"
 chmod +x "$work/bin/"*
+# The web test's folder: only its lock file matters here.
+mkdir "$work/web"
+echo '{"lockfileVersion": 3}' > "$work/web/package-lock.json"
+export ZV_WEB_TEST_DIR="$work/web" NPM_CALLS="$work/npm-calls"
 
 failures=0
 # run NAME LOCKED_CALLS OTHER_ERROR EXPECTED_STATUS EXPECTED_CALLS TEXT_IN_STDERR
@@ -55,5 +66,23 @@ run "waits for the lock" 2 "" 0 4 "locked by another process; waiting"
 # 300 s in 5 s steps: 60 tries, then it gives up.
 run "gives up after the wait" 1000 "" 1 60 "stayed locked for 300 s; giving up"
 run "other errors fail at once" 0 "Unable to locate package scdoc" 1 1 "Unable to locate package"
+
+# The first successful run above installed the npm packages; the same lock
+# needs nothing more, a changed one installs again.
+npm_calls() { cat "$NPM_CALLS" 2>/dev/null || echo 0; }
+check_npm_calls() {
+  local name=$1 want=$2 status=0
+  PATH="$work/bin:$PATH" CALLS="$work/calls" LOCKED_CALLS=0 OTHER_ERROR="" bash "$script" > /dev/null 2>&1 ||
+    status=$?
+  if [ "$status" -ne 0 ] || [ "$(npm_calls)" -ne "$want" ]; then
+    echo "FAIL $name: status $status, npm calls $(npm_calls) (want $want)" >&2
+    failures=$((failures + 1))
+  else
+    echo "ok   $name"
+  fi
+}
+check_npm_calls "npm packages of an unchanged lock are kept" 1
+echo '{"lockfileVersion": 3, "changed": true}' > "$work/web/package-lock.json"
+check_npm_calls "a changed lock installs them again" 2
 
 [ "$failures" -eq 0 ]
