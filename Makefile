@@ -11,8 +11,9 @@ DESTDIR ?=
 deps:
 	bash scripts/install-deps.sh
 
+# The web page's test runs against $(WEB_BUILD_DIR)/.
 configure: deps
-	cmake -S . -B $(BUILD_DIR)
+	cmake -S . -B $(BUILD_DIR) -DZV_WEB_DIR=$(abspath $(WEB_BUILD_DIR))
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -22,7 +23,7 @@ demo: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target zv_demo_ready
 	$(BUILD_DIR)/bin/zwermvonk
 
-test: build
+test: build web
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 # The programs, their data and man pages under PREFIX (staged under DESTDIR when given).

@@ -13,7 +13,7 @@ const crypto = require('node:crypto');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { test } = require('node:test');
+const { after, before, test } = require('node:test');
 const { chromium } = require('playwright-core');
 const { PNG } = require('pngjs');
 
@@ -101,38 +101,55 @@ async function runTo(page, seconds) {
   return pausedAt(page, seconds);
 }
 
-test('the page shows and plays what the native program records, and Esc ends it', async (t) => {
+// One static server and one browser for both tests.
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zv-web-test-'));
+let server;
+let origin;
+let browser;
+
+before(async () => {
   for (const [name, value] of Object.entries({ kWebDir, kProgram, kDataDir, kOutDir })) {
     assert.ok(value, `${name} is not set`);
   }
   assert.ok(fs.existsSync(path.join(kWebDir, 'index.html')), `${kWebDir} has no page: run make web`);
-  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zv-web-test-'));
-  t.after(() => fs.rmSync(work, { recursive: true, force: true }));
-  // The recording runs while the page plays its first seconds in real time.
-  const native = recordNative(work);
-  native.catch(() => {});
-
-  const { server, address } = serve(kWebDir);
-  t.after(() => server.kill());
-  const profile = path.join(work, 'chromium-profile');
-  const browser = await chromium.launchPersistentContext(profile, {
+  const served = serve(kWebDir);
+  server = served.server;
+  origin = await served.address;
+  browser = await chromium.launchPersistentContext(path.join(work, 'chromium-profile'), {
     executablePath: execFileSync('sh', ['-c', 'command -v chromium']).toString().trim(),
     headless: true,
     viewport: { width: 800, height: 640 },
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
            '--disable-component-update', '--disable-sync'],
   });
-  t.after(() => browser.close());
-  const page = browser.pages()[0] || await browser.newPage();
-  const pageErrors = [];
-  page.on('pageerror', (error) => pageErrors.push(error.message));
-  // Nothing beyond the page's own server.
-  const origin = await address;
-  const foreign = [];
-  page.on('request', (request) => { if (!request.url().startsWith(origin)) foreign.push(request.url()); });
+});
 
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.kill();
+  fs.rmSync(work, { recursive: true, force: true });
+});
+
+// A fresh page that records its errors and any request beyond the page's own server.
+async function openPage(t, initScript) {
+  const page = await browser.newPage();
+  t.after(() => page.close());
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(error.message));
+  page.on('request', (request) => { if (!request.url().startsWith(origin)) problems.push(request.url()); });
+  if (initScript) await page.addInitScript(initScript);
   await page.goto(origin);
   await page.waitForFunction(() => window.zwermvonk && zwermvonk.status === 'ready', null, { timeout: kWaitMs });
+  return { page, problems };
+}
+
+test('the page shows and plays what the native program records, and Esc ends it', async (t) => {
+  // The recording runs while the page plays its first seconds in real time.
+  const record = path.join(work, 'native');
+  fs.mkdirSync(record);
+  const native = recordNative(record);
+  native.catch(() => {});
+  const { page, problems } = await openPage(t);
   await page.evaluate(([frames, seconds]) => { zwermvonk.captureAudio(frames); zwermvonk.pauseAt(seconds); },
                       [kAudioSeconds * kCardRateHz, kOpeningSeconds]);
   await page.click('#start');
@@ -164,13 +181,32 @@ test('the page shows and plays what the native program records, and Esc ends it'
   assert.equal(consoleText, nativeConsole);
   assert.match(consoleText, /^Zwermvonk by Quillworks\n\nResetting Gus\.\.\.Ok\n[^]*Running\.\.\.$/);
   assert.equal(audio.captured, kAudioSeconds * kCardRateHz);
-  assert.equal(audio.sha256, nativeAudioHash(work, audio.captured));
+  assert.equal(audio.sha256, nativeAudioHash(record, audio.captured));
   for (const [scene, shown] of Object.entries({ opening, pictureShow, tunnel })) {
-    assert.equal(shown.hash, nativeFrameHash(work, shown.frame.graphicsIndex), `${scene}: frame ${shown.frame.graphicsIndex}`);
+    assert.equal(shown.hash, nativeFrameHash(record, shown.frame.graphicsIndex), `${scene}: frame ${shown.frame.graphicsIndex}`);
   }
   assert.equal(atEnd.queued, 0, 'sound was left to play after Esc');
   assert.equal(later.received, atEnd.received, 'sound reached the worklet after Esc');
   assert.match(notes, /has ended/);
-  assert.deepEqual(foreign, []);
-  assert.deepEqual(pageErrors, []);
+  assert.deepEqual(problems, []);
+});
+
+test('without Web Audio the page runs silent, paced by the display, and says so', async (t) => {
+  const { page, problems } = await openPage(t, () => {
+    delete window.AudioContext;
+    delete window.webkitAudioContext;
+  });
+  await page.click('#start');
+  await page.waitForFunction(() => zwermvonk.virtualTimePs >= 2e12, null, { timeout: kWaitMs });
+  const run = await page.evaluate(() => ({ seconds: zwermvonk.virtualTimePs / 1e12, graphics: zwermvonk.frame.graphics,
+                                           wall: (performance.now() - zwermvonk.timing.clickMs) / 1000 }));
+  // Paced: never ahead of the page's clock by more than the longest touch (a 200 ms wait);
+  // a loaded machine only makes it later.
+  assert.ok(run.seconds <= run.wall + 0.25, `${run.seconds} s of virtual time after ${run.wall} s`);
+  assert.equal(run.graphics, true);
+  assert.equal(await page.evaluate(() => zwermvonk.sound), false);
+  assert.match(await page.evaluate(() => zwermvonk.notes()), /no Web Audio\): running silent/);
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => zwermvonk.status === 'ended', null, { timeout: kWaitMs });
+  assert.deepEqual(problems, []);
 });
