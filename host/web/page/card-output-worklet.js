@@ -5,6 +5,7 @@
 // machine by the audio clock.
 
 const kRingFrames = 1 << 16;      // about 1.5 s at 44100 Hz: far more than the page ever queues
+const kRingMask = kRingFrames * 2 - 1;  // of a sample's place in the ring
 const kReportEveryQuanta = 4;     // about 12 ms at 44100 Hz
 
 class CardOutput extends AudioWorkletProcessor {
@@ -54,10 +55,10 @@ class CardOutput extends AudioWorkletProcessor {
     this.received += frames;
     if (this.stopped) return;
     const kept = Math.min(frames, kRingFrames - (this.writeFrame - this.readFrame));
-    for (let i = 0; i < kept; ++i) {
-      const at = ((this.writeFrame + i) % kRingFrames) * 2;
-      this.ring[at] = samples[i * 2];
-      this.ring[at + 1] = samples[i * 2 + 1];
+    const ring = this.ring;
+    for (let i = 0, at = (this.writeFrame % kRingFrames) * 2; i < kept * 2; i += 2, at = (at + 2) & kRingMask) {
+      ring[at] = samples[i];
+      ring[at + 1] = samples[i + 1];
     }
     this.writeFrame += kept;
   }
@@ -67,10 +68,10 @@ class CardOutput extends AudioWorkletProcessor {
     const right = outputs[0][1] || left;
     const available = this.writeFrame - this.readFrame;
     const n = Math.min(left.length, available);
-    for (let i = 0; i < n; ++i) {
-      const at = ((this.readFrame + i) % kRingFrames) * 2;
-      left[i] = this.ring[at] / 32768;
-      right[i] = this.ring[at + 1] / 32768;
+    const ring = this.ring;
+    for (let i = 0, at = (this.readFrame % kRingFrames) * 2; i < n; ++i, at = (at + 2) & kRingMask) {
+      left[i] = ring[at] * (1 / 32768);
+      right[i] = ring[at + 1] * (1 / 32768);
     }
     left.fill(0, n);
     if (right !== left) right.fill(0, n);

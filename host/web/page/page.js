@@ -9,9 +9,13 @@
   const kDataFolder = '/data';
   const kDataFiles = ['kobaltje.mod', 'kobaltje.gfx'];
   const kCardRateHz = 44100;      // the card's rate for the player's 14 voices
-  const kQueueSeconds = 0.040;    // sound kept waiting; with the context's own, about 50 ms
+  // The machine waits once more sound than this waits to be played, until
+  // the lower mark is reached: with the context's own, about 50 ms latency.
+  const kQueueHighSeconds = 0.045;
+  const kQueueLowSeconds = 0.030;
   const kSliceMs = 20;            // the longest the machine runs before the browser's turn
   const kPicosecondsPerMs = 1e9;
+  const kLittleEndian = new Uint8Array(new Uint16Array([1]).buffer)[0] === 1;
 
   const byId = (id) => document.getElementById(id);
   const stage = byId('stage');
@@ -90,12 +94,12 @@
       run.image = screen.createImageData(frame.width, frame.height);
     }
     const rgb = frame.pixels();
-    const rgba = run.image.data;
-    for (let i = 0, j = 0; i < rgb.length; i += 3, j += 4) {
-      rgba[j] = rgb[i];
-      rgba[j + 1] = rgb[i + 1];
-      rgba[j + 2] = rgb[i + 2];
-      rgba[j + 3] = 255;
+    // One word a pixel: the image's bytes are red, green, blue, alpha in memory order.
+    const rgba = new Uint32Array(run.image.data.buffer);
+    const opaque = kLittleEndian ? 0xff000000 : 0xff;
+    for (let i = 0, j = 0; j < rgba.length; i += 3, ++j) {
+      rgba[j] = kLittleEndian ? opaque | (rgb[i + 2] << 16) | (rgb[i + 1] << 8) | rgb[i]
+                              : opaque | (rgb[i] << 24) | (rgb[i + 1] << 16) | (rgb[i + 2] << 8);
     }
     screen.putImageData(run.image, 0, 0);
     const { pixels, ...shown } = frame;
@@ -166,9 +170,8 @@
     }
     if (!run.fast) {
       if (run.sound) {
-        const waitMs = run.sound.excessMs(kQueueSeconds);
-        if (waitMs > 0) {
-          sleep(wakeUp, afterTimeout(waitMs));
+        if (run.sound.excessMs(kQueueHighSeconds) > 0) {
+          sleep(wakeUp, afterTimeout(run.sound.excessMs(kQueueLowSeconds)));
           return;
         }
       } else {
@@ -262,7 +265,14 @@
     restartClock();
     run.sliceStartMs = performance.now();
     requestAnimationFrame(refresh);
-    await Module.ccall('zv_run_demo', 'number', ['string'], [kDataFolder], { async: true });
+    try {
+      await Module.ccall('zv_run_demo', 'number', ['string'], [kDataFolder], { async: true });
+    } catch (error) {
+      // A fault of the machine itself (a trap, an abort): nothing more will come of it.
+      if (run.sound) run.sound.stop();
+      setStatus('ended');
+      note(`The machine stopped: ${error.message || error}`);
+    }
   }
 
   function toggleFullScreen() {
