@@ -9,6 +9,7 @@
 #include "platform/gf1.h"
 #include "platform/machine.h"
 #include "player/player.h"
+#include "system/system_scope.h"
 
 namespace host::web {
 namespace {
@@ -24,11 +25,11 @@ void WriteConsole(platform::ConsoleStream stream, std::string_view utf8, bool cl
 class Session {
  public:
   int Run(const char* data_folder) {
-    platform::MachineScope scope(machine_);
-    machine_.Os().SetCurrentDirectory(data_folder);
-    machine_.Terminal().SetSink(&WriteConsole);
-    machine_.Video().SetComposing(true);
-    if (platform::Gf1* card = machine_.Card()) zv_page_begin(card->OutputRateHz());
+    SystemScope scope(machine_);
+    machine_.Dos().SetCurrentDirectory(data_folder);
+    machine_.Console().SetSink(&WriteConsole);
+    machine_.Vga().SetComposing(true);
+    if (platform::Gf1* card = machine_.Gf1()) zv_page_begin(card->OutputRateHz());
     machine_.SetHostTurn([this](uint32_t) { Turn(); });
 
     int code = 0;
@@ -60,7 +61,7 @@ class Session {
   // turns, so nothing interrupts that.
   void SilenceCard() {
     machine_.SetHostTurn(nullptr);
-    machine_.Video().SetComposing(false);
+    machine_.Vga().SetComposing(false);
     StopMusic();
     ResetGus();
   }
@@ -69,12 +70,12 @@ class Session {
   // last turn. The page reads that frame where it lies, so it is kept until
   // the next one replaces it.
   void TakeOutputs() {
-    if (platform::Gf1* card = machine_.Card()) {
+    if (platform::Gf1* card = machine_.Gf1()) {
       card->RenderUpTo(machine_.Now());
       audio_.clear();
       if (const size_t count = card->TakeOutput(audio_); count > 0) zv_page_audio(audio_.data(), count);
     }
-    platform::Vga& vga = machine_.Video();
+    platform::Vga& vga = machine_.Vga();
     bool fresh = false;
     while (std::unique_ptr<platform::Frame> frame = vga.TakeFrame()) {
       // Numbered as the native recorder names its graphics frames.
