@@ -1,11 +1,13 @@
 'use strict';
-// The web page in headless Chromium against the native program's recording:
-// the start-up log, three frames (the opening, the picture show, the tunnel),
-// the first ten seconds of sound, and Esc.
+// The web page in headless Chromium against the native program: the start-up
+// log, the first ten seconds of sound and a frame of the opening as
+// `zwermvonk --headless --fast` records them, three frames (the opening, the
+// picture show, the tunnel) as the same machine makes them natively at the
+// same host turns, and Esc; then the page without Web Audio.
 //
 // Environment: ZV_WEB_DIR (the built page), ZV_PROGRAM (the native
-// zwermvonk), ZV_DATA_DIR (its data), ZV_OUT_DIR (a folder for the recording
-// and the page's screenshot).
+// zwermvonk), ZV_REFERENCE (web_reference, the native frames at given
+// seconds), ZV_DATA_DIR (the data), ZV_OUT_DIR (for the page's screenshot).
 
 const assert = require('node:assert/strict');
 const { spawn, execFileSync } = require('node:child_process');
@@ -19,6 +21,7 @@ const { PNG } = require('pngjs');
 
 const kWebDir = process.env.ZV_WEB_DIR;
 const kProgram = process.env.ZV_PROGRAM;
+const kReference = process.env.ZV_REFERENCE;
 const kDataDir = process.env.ZV_DATA_DIR;
 const kOutDir = process.env.ZV_OUT_DIR;
 
@@ -30,28 +33,42 @@ const kAudioSeconds = 10;
 const kOpeningSeconds = 5;
 const kPictureShowSeconds = 60;
 const kTunnelSeconds = 104;
-const kRecordSeconds = kTunnelSeconds + 1;
 const kWaitMs = 60000;
 
 const sha256 = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex');
 
-// The native program's run up to the tunnel: frames, sound and console text.
-function recordNative(dir) {
+// Runs a native program to its end; resolves with its standard output.
+function runNative(file, args, cwd, wantExit) {
   return new Promise((resolve, reject) => {
-    const child = spawn(kProgram, ['--headless', '--fast', '--data', kDataDir, '--frames', path.join(dir, 'frames'),
-                                   '--wav', path.join(dir, 'demo.wav'), '--max-seconds', String(kRecordSeconds)],
-                        { cwd: dir, stdio: ['ignore', 'pipe', 'inherit'] });
+    const child = spawn(file, args, { cwd, stdio: ['ignore', 'pipe', 'inherit'] });
     let stdout = '';
     child.stdout.on('data', (data) => { stdout += data; });
-    const timer = setTimeout(() => child.kill('SIGKILL'), 5 * kWaitMs);
+    const timer = setTimeout(() => child.kill('SIGKILL'), kWaitMs);
     child.on('error', reject);
     child.on('close', (code) => {
       clearTimeout(timer);
-      // 124: the run reached --max-seconds, as asked.
-      if (code !== 124) reject(new Error(`${kProgram} exited with ${code}`));
+      if (code !== wantExit) reject(new Error(`${file} exited with ${code}`));
       else resolve(stdout);
     });
   });
+}
+
+// The program's recording of the first seconds: frames, sound and console
+// text (exit code 124: it reached --max-seconds, as asked).
+function recordNative(dir) {
+  return runNative(kProgram, ['--headless', '--fast', '--data', kDataDir, '--frames', path.join(dir, 'frames'),
+                              '--wav', path.join(dir, 'demo.wav'), '--max-seconds', String(kAudioSeconds + 0.2)],
+                   dir, 124);
+}
+
+// The native frames at the pauses: by second, their number, retrace time and RGB hash.
+async function referenceFrames(dir, seconds) {
+  const lines = await runNative(kReference, [kDataDir, dir, ...seconds.map(String)], dir, 0);
+  return Object.fromEntries(lines.trim().split('\n').map((line) => {
+    const [second, number, timePs] = line.split('\t');
+    return [second, { number: Number(number), timePs: Number(timePs),
+                      hash: sha256(fs.readFileSync(path.join(dir, `frame_${second}.rgb`))) }];
+  }));
 }
 
 function nativeFrameHash(dir, graphicsIndex) {
@@ -108,7 +125,7 @@ let origin;
 let browser;
 
 before(async () => {
-  for (const [name, value] of Object.entries({ kWebDir, kProgram, kDataDir, kOutDir })) {
+  for (const [name, value] of Object.entries({ kWebDir, kProgram, kReference, kDataDir, kOutDir })) {
     assert.ok(value, `${name} is not set`);
   }
   assert.ok(fs.existsSync(path.join(kWebDir, 'index.html')), `${kWebDir} has no page: run make web`);
@@ -144,11 +161,13 @@ async function openPage(t, initScript) {
 }
 
 test('the page shows and plays what the native program records, and Esc ends it', async (t) => {
-  // The recording runs while the page plays its first seconds in real time.
+  // The native runs go on while the page plays its first seconds in real time.
   const record = path.join(work, 'native');
   fs.mkdirSync(record);
   const native = recordNative(record);
+  const reference = referenceFrames(record, [kOpeningSeconds, kPictureShowSeconds, kTunnelSeconds]);
   native.catch(() => {});
+  reference.catch(() => {});
   const { page, problems } = await openPage(t);
   await page.evaluate(([frames, seconds]) => { zwermvonk.captureAudio(frames); zwermvonk.pauseAt(seconds); },
                       [kAudioSeconds * kCardRateHz, kOpeningSeconds]);
@@ -182,8 +201,12 @@ test('the page shows and plays what the native program records, and Esc ends it'
   assert.match(consoleText, /^Zwermvonk by Quillworks\n\nResetting Gus\.\.\.Ok\n[^]*Running\.\.\.$/);
   assert.equal(audio.captured, kAudioSeconds * kCardRateHz);
   assert.equal(audio.sha256, nativeAudioHash(record, audio.captured));
-  for (const [scene, shown] of Object.entries({ opening, pictureShow, tunnel })) {
-    assert.equal(shown.hash, nativeFrameHash(record, shown.frame.graphicsIndex), `${scene}: frame ${shown.frame.graphicsIndex}`);
+  assert.equal(opening.hash, nativeFrameHash(record, opening.frame.graphicsIndex));
+  const frames = await reference;
+  for (const [seconds, shown] of [[kOpeningSeconds, opening], [kPictureShowSeconds, pictureShow],
+                                  [kTunnelSeconds, tunnel]]) {
+    assert.deepEqual({ number: shown.frame.number, timePs: shown.frame.timePs, hash: shown.hash },
+                     frames[seconds], `the frame at ${seconds} s`);
   }
   assert.equal(atEnd.queued, 0, 'sound was left to play after Esc');
   assert.equal(later.received, atEnd.received, 'sound reached the worklet after Esc');
