@@ -214,7 +214,7 @@ test('the page shows and plays what the native program records, and Esc ends it'
   assert.deepEqual(problems, []);
 });
 
-test('without Web Audio the page runs silent, paced by the display, and says so', async (t) => {
+test('without Web Audio the page runs silent, paced by the display, and says so; its screen fits at 4:3', async (t) => {
   const { page, problems } = await openPage(t, () => {
     delete window.AudioContext;
     delete window.webkitAudioContext;
@@ -229,6 +229,21 @@ test('without Web Audio the page runs silent, paced by the display, and says so'
   assert.equal(run.graphics, true);
   assert.equal(await page.evaluate(() => zwermvonk.sound), false);
   assert.match(await page.evaluate(() => zwermvonk.notes()), /no Web Audio\): running silent/);
+  // The screen at 4:3, as large as fits, in a wide and in a tall window.
+  for (const viewport of [{ width: 800, height: 640 }, { width: 500, height: 900 }]) {
+    await page.setViewportSize(viewport);
+    await page.waitForFunction(() => new Promise((resolve) => requestAnimationFrame(() => resolve(true))));
+    const box = await page.evaluate(() => {
+      const screen = document.getElementById('screen').getBoundingClientRect();
+      const stage = document.getElementById('stage').getBoundingClientRect();
+      return { width: screen.width, height: screen.height, stageWidth: stage.width, stageHeight: stage.height,
+               rendering: getComputedStyle(document.getElementById('screen')).imageRendering };
+    });
+    assert.ok(Math.abs(box.width * 3 - box.height * 4) <= 4, JSON.stringify(box));
+    assert.ok(box.width <= box.stageWidth && box.height <= box.stageHeight, JSON.stringify(box));
+    assert.ok(box.stageWidth - box.width <= 1 || box.stageHeight - box.height <= 1, JSON.stringify(box));
+    assert.equal(box.rendering, 'pixelated');
+  }
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => zwermvonk.status === 'ended', null, { timeout: kWaitMs });
   assert.deepEqual(problems, []);
