@@ -10,9 +10,9 @@
   const kDataFiles = ['kobaltje.mod', 'kobaltje.gfx'];
   const kCardRateHz = 44100;      // the card's rate for the player's 14 voices
   // The machine waits once more sound than this waits to be played, until
-  // the lower mark is reached: with the context's own, about 50 ms latency.
-  const kQueueHighSeconds = 0.045;
-  const kQueueLowSeconds = 0.030;
+  // the lower mark is reached: about 50 ms of latency before the context's own.
+  const kQueueHighSeconds = 0.050;
+  const kQueueLowSeconds = 0.035;
   const kSliceMs = 20;            // the longest the machine runs before the browser's turn
   const kPicosecondsPerMs = 1e9;
   const kLittleEndian = new Uint8Array(new Uint16Array([1]).buffer)[0] === 1;
