@@ -14,6 +14,8 @@
 namespace host::web {
 namespace {
 
+constexpr int kExitTimeLimit = 124;
+
 // Thrown from the host's turn when the user ends the demo: it unwinds the
 // program out of whatever it was doing, back to the session.
 struct StopRequested {};
@@ -24,9 +26,13 @@ void WriteConsole(platform::ConsoleStream stream, std::string_view utf8, bool cl
 
 class Session {
  public:
-  int Run(const char* data_folder) {
+  int Run(const char* data_folder, double max_seconds) {
     SystemScope scope(machine_);
     machine_.Dos().SetCurrentDirectory(data_folder);
+    if (max_seconds > 0) {
+      machine_.SetTimeLimit(
+          static_cast<platform::Picoseconds>(max_seconds * platform::kPicosecondsPerSecond));
+    }
     machine_.Console().SetSink(&WriteConsole);
     machine_.Vga().SetComposing(true);
     if (platform::Gf1* card = machine_.Gf1()) zv_page_begin(card->OutputRateHz());
@@ -38,6 +44,8 @@ class Session {
       code = RunZwermvonk();
     } catch (const platform::ProgramExit& exit) {
       code = exit.code;
+    } catch (const platform::TimeLimitReached&) {
+      code = kExitTimeLimit;
     } catch (const StopRequested&) {
       SilenceCard();
       stopped = true;
@@ -62,6 +70,7 @@ class Session {
   void SilenceCard() {
     machine_.SetHostTurn(nullptr);
     machine_.Vga().SetComposing(false);
+    machine_.SetTimeLimit(platform::kNever);
     StopMusic();
     ResetGus();
   }
@@ -100,9 +109,9 @@ class Session {
 
 }  // namespace
 
-int RunWebSession(const char* data_folder) {
+int RunWebSession(const char* data_folder, double max_seconds) {
   Session session;
-  return session.Run(data_folder);
+  return session.Run(data_folder, max_seconds);
 }
 
 }  // namespace host::web

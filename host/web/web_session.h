@@ -5,7 +5,9 @@
 
 namespace host::web {
 
-// data_folder: where the page put kobaltje.mod and kobaltje.gfx.
-int RunWebSession(const char* data_folder);
+// data_folder: where the page put kobaltje.mod and kobaltje.gfx. A run not
+// ended after max_seconds of virtual time (when above 0) ends with exit code
+// 124, as zwermvonk's --max-seconds does.
+int RunWebSession(const char* data_folder, double max_seconds);
 
 }  // namespace host::web

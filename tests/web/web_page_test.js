@@ -148,14 +148,15 @@ after(async () => {
 });
 
 // A fresh page that records its errors and any request beyond the page's own server.
-async function openPage(t, initScript) {
+async function openPage(t, initScript, query = 'max-seconds=130') {
   const page = await browser.newPage();
   t.after(() => page.close());
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
   page.on('request', (request) => { if (!request.url().startsWith(origin)) problems.push(request.url()); });
   if (initScript) await page.addInitScript(initScript);
-  await page.goto(origin);
+  // By default nothing the test does runs the machine past 130 s of virtual time.
+  await page.goto(`${origin}?${query}`);
   await page.waitForFunction(() => window.zwermvonk && zwermvonk.status === 'ready', null, { timeout: kWaitMs });
   return { page, problems };
 }
@@ -246,5 +247,15 @@ test('without Web Audio the page runs silent, paced by the display, and says so;
   }
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => zwermvonk.status === 'ended', null, { timeout: kWaitMs });
+  assert.deepEqual(problems, []);
+});
+
+test('a page run for at most a few seconds of virtual time ends there by itself and says so', async (t) => {
+  const { page, problems } = await openPage(t, null, 'fast&max-seconds=3');
+  await page.click('#start');
+  await page.waitForFunction(() => zwermvonk.status === 'ended', null, { timeout: kWaitMs });
+  const seconds = await page.evaluate(() => zwermvonk.virtualTimePs / 1e12);
+  assert.ok(seconds >= 3 && seconds < 3.1, `${seconds} s`);
+  assert.match(await page.evaluate(() => zwermvonk.notes()), /Stopped after 3 seconds of virtual time/);
   assert.deepEqual(problems, []);
 });

@@ -15,6 +15,7 @@
   const kQueueLowSeconds = 0.035;
   const kSliceMs = 20;            // the longest the machine runs before the browser's turn
   const kPicosecondsPerMs = 1e9;
+  const kExitTimeLimit = 124;
   const kLittleEndian = new Uint8Array(new Uint16Array([1]).buffer)[0] === 1;
 
   const byId = (id) => document.getElementById(id);
@@ -32,6 +33,7 @@
     status: 'loading',        // then ready, running, paused, ended
     sound: null,              // a Sound while the card's output is played
     fast: params.has('fast'), // as fast as the browser allows, without sound
+    maxSeconds: Number(params.get('max-seconds')) || 0,  // of virtual time, as --max-seconds
     captureFrames: 0,
     stopRequested: false,
     pauseAtPs: null,
@@ -219,7 +221,11 @@
       // The frame's memory goes with the machine: it is drawn now.
       if (run.pending) draw(run.pending);
       setStatus('ended');
-      if (exitCode !== 0) note(`The program ended with exit code ${exitCode}.`);
+      if (exitCode === kExitTimeLimit) {
+        note(`Stopped after ${run.maxSeconds} seconds of virtual time (max-seconds).`);
+      } else if (exitCode !== 0) {
+        note(`The program ended with exit code ${exitCode}.`);
+      }
       note(stopped ? 'The demo was stopped and has ended.' : 'The demo has ended.');
     },
   };
@@ -266,7 +272,8 @@
     run.sliceStartMs = performance.now();
     requestAnimationFrame(refresh);
     try {
-      await Module.ccall('zv_run_demo', 'number', ['string'], [kDataFolder], { async: true });
+      await Module.ccall('zv_run_demo', 'number', ['string', 'number'], [kDataFolder, run.maxSeconds],
+                         { async: true });
     } catch (error) {
       // A fault of the machine itself (a trap, an abort): nothing more will come of it.
       if (run.sound) run.sound.stop();
