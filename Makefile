@@ -31,12 +31,12 @@ install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
 # The demo in a web page, built with emscripten into $(WEB_BUILD_DIR)/; the
-# native build's content tools make its data. Debian's emscripten finds its
+# native build's tools draw its glyphs and make its data. Debian's emscripten finds its
 # JavaScript parser through NODE_PATH.
 web: configure
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target zwermcompose zwermpicgen zwermgfx
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target zwermcompose zwermpicgen zwermgfx zwermglyphs
 	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
-	  -DZV_NATIVE_TOOLS_DIR=$(abspath $(BUILD_DIR))/bin
+	  -DZV_NATIVE_BUILD_DIR=$(abspath $(BUILD_DIR))
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
 
 # Serves the page on this computer only.

@@ -19,10 +19,10 @@ int zv_page_begin(double card_rate_hz);
 // The card's output since the last call, 16-bit stereo interleaved.
 void zv_page_audio(const int16_t* interleaved, size_t frames);
 
-// The newest completed frame, 8-bit RGB: it stays where it is, unchanged,
-// until the next call or zv_page_end.
-void zv_page_frame(const uint8_t* rgb, int width, int height, double number, double time_ps, int graphics,
-                   double graphics_index);
+// The newest completed frame, 8-bit RGB (320x200 in graphics mode, 720x400
+// in text mode): it stays where it is, unchanged, until the next call or
+// zv_page_end.
+void zv_page_frame(const uint8_t* rgb, int width, int height, double number, double time_ps, int graphics);
 
 // The host's turn at virtual time now_ps: the page may hold the machine here
 // (pacing, a pause) while the browser goes on. Returns 1 when the user ended

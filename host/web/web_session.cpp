@@ -39,11 +39,14 @@ class Session {
     machine_.SetHostTurn([this](uint32_t) { Turn(); });
 
     int code = 0;
+    bool ended_by_itself = false;
     bool stopped = false;
     try {
       code = RunZwermvonk();
+      ended_by_itself = true;
     } catch (const platform::ProgramExit& exit) {
       code = exit.code;
+      ended_by_itself = true;
     } catch (const platform::TimeLimitReached&) {
       code = kExitTimeLimit;
     } catch (const StopRequested&) {
@@ -51,8 +54,11 @@ class Session {
       stopped = true;
     }
     machine_.SetHostTurn(nullptr);
-    // A run that ends by itself lets its last sound be heard; a stop cuts it off.
+    // A run that ends by itself lets its last sound be heard, and its closing
+    // screen (the credits, which no retrace showed) stays on the page; a stop
+    // cuts the sound off.
     if (!stopped) TakeOutputs();
+    if (ended_by_itself) ShowClosingScreen();
     zv_page_end(code, stopped ? 1 : 0);
     return code;
   }
@@ -87,24 +93,28 @@ class Session {
     platform::Vga& vga = machine_.Vga();
     bool fresh = false;
     while (std::unique_ptr<platform::Frame> frame = vga.TakeFrame()) {
-      // Numbered as the native recorder names its graphics frames.
-      newest_graphics_index_ = frame->graphics ? static_cast<double>(graphics_frames_++) : -1;
       vga.GiveBack(std::move(newest_));
       newest_ = std::move(frame);
       fresh = true;
     }
-    if (fresh) {
-      zv_page_frame(newest_->rgb.data(), platform::kScreenWidth, platform::kScreenHeight,
-                    static_cast<double>(newest_->number), static_cast<double>(newest_->time),
-                    newest_->graphics ? 1 : 0, newest_graphics_index_);
-    }
+    if (fresh) ShowNewest();
+  }
+
+  // The screen as it stands after the program's end.
+  void ShowClosingScreen() {
+    newest_ = std::make_unique<platform::Frame>(machine_.Vga().ScreenNow());
+    ShowNewest();
+  }
+
+  // Hands the newest frame to the page, which reads it where it lies.
+  void ShowNewest() {
+    zv_page_frame(newest_->rgb.data(), newest_->width, newest_->height, static_cast<double>(newest_->number),
+                  static_cast<double>(newest_->time), newest_->graphics ? 1 : 0);
   }
 
   platform::Machine machine_;
   std::vector<int16_t> audio_;
   std::unique_ptr<platform::Frame> newest_;
-  double newest_graphics_index_ = -1;
-  uint64_t graphics_frames_ = 0;
 };
 
 }  // namespace

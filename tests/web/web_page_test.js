@@ -29,7 +29,9 @@ const kPicosecondsPerSecond = 1e12;
 const kFramePeriodPs = 800 * 449 * kPicosecondsPerSecond / 25175000;  // the VGA's 70 Hz
 const kCardRateHz = 44100;
 const kAudioSeconds = 10;
-// Paused at: the opening in real time, then the picture show and the tunnel run fast.
+// Paused at: the start-up log on the text screen and the opening in real time, then
+// the picture show and the tunnel run fast.
+const kStartUpLogSeconds = 0.6;
 const kOpeningSeconds = 5;
 const kPictureShowSeconds = 60;
 const kTunnelSeconds = 104;
@@ -71,8 +73,8 @@ async function referenceFrames(dir, seconds) {
   }));
 }
 
-function nativeFrameHash(dir, graphicsIndex) {
-  const name = `frame_${String(graphicsIndex).padStart(6, '0')}.png`;
+function nativeFrameHash(dir, number) {
+  const name = `frame_${String(number).padStart(6, '0')}.png`;
   const png = PNG.sync.read(fs.readFileSync(path.join(dir, 'frames', name)));
   const rgb = Buffer.alloc(png.width * png.height * 3);
   for (let i = 0, j = 0; j < png.data.length; i += 3, j += 4) png.data.copy(rgb, i, j, j + 3);
@@ -102,20 +104,21 @@ function serve(dir) {
   return { server, address };
 }
 
-async function pausedAt(page, seconds) {
+async function pausedAt(page, seconds, graphics = true) {
   await page.waitForFunction(() => zwermvonk.status === 'paused', null, { timeout: kWaitMs });
   const state = await page.evaluate(() => ({ frame: zwermvonk.frame, now: zwermvonk.virtualTimePs }));
   assert.ok(state.now >= seconds * kPicosecondsPerSecond, `paused at ${state.now} ps, before ${seconds} s`);
   // The canvas shows the newest frame completed by the pause.
   assert.ok(state.frame.timePs <= state.now && state.now - state.frame.timePs < 2 * kFramePeriodPs,
             `frame of ${state.frame.timePs} ps shown at ${state.now} ps`);
-  assert.equal(state.frame.graphics, true);
+  assert.equal(state.frame.graphics, graphics);
+  assert.deepEqual([state.frame.width, state.frame.height], graphics ? [320, 200] : [720, 400]);
   return { ...state, hash: await page.evaluate(() => zwermvonk.frameHash()) };
 }
 
-async function runTo(page, seconds) {
+async function runTo(page, seconds, graphics = true) {
   await page.evaluate((s) => { zwermvonk.pauseAt(s); zwermvonk.resume(); }, seconds);
-  return pausedAt(page, seconds);
+  return pausedAt(page, seconds, graphics);
 }
 
 // One static server and one browser for both tests.
@@ -166,15 +169,17 @@ test('the page shows and plays what the native program records, and Esc ends it'
   const record = path.join(work, 'native');
   fs.mkdirSync(record);
   const native = recordNative(record);
-  const reference = referenceFrames(record, [kOpeningSeconds, kPictureShowSeconds, kTunnelSeconds]);
+  const reference = referenceFrames(record, [kStartUpLogSeconds, kOpeningSeconds, kPictureShowSeconds,
+                                             kTunnelSeconds]);
   native.catch(() => {});
   reference.catch(() => {});
   const { page, problems } = await openPage(t);
   await page.evaluate(([frames, seconds]) => { zwermvonk.captureAudio(frames); zwermvonk.pauseAt(seconds); },
-                      [kAudioSeconds * kCardRateHz, kOpeningSeconds]);
+                      [kAudioSeconds * kCardRateHz, kStartUpLogSeconds]);
   await page.click('#start');
 
-  const opening = await pausedAt(page, kOpeningSeconds);
+  const startUpLog = await pausedAt(page, kStartUpLogSeconds, false);
+  const opening = await runTo(page, kOpeningSeconds);
   assert.equal(await page.evaluate(() => zwermvonk.sound), true, await page.evaluate(() => zwermvonk.notes()));
   const consoleText = await page.evaluate(() => zwermvonk.consoleText());
   await runTo(page, kAudioSeconds + 0.1);
@@ -202,10 +207,12 @@ test('the page shows and plays what the native program records, and Esc ends it'
   assert.match(consoleText, /^Zwermvonk by Quillworks\n\nResetting Gus\.\.\.Ok\n[^]*Running\.\.\.$/);
   assert.equal(audio.captured, kAudioSeconds * kCardRateHz);
   assert.equal(audio.sha256, nativeAudioHash(record, audio.captured));
-  assert.equal(opening.hash, nativeFrameHash(record, opening.frame.graphicsIndex));
+  for (const shown of [startUpLog, opening]) {
+    assert.equal(shown.hash, nativeFrameHash(record, shown.frame.number), `frame ${shown.frame.number}`);
+  }
   const frames = await reference;
-  for (const [seconds, shown] of [[kOpeningSeconds, opening], [kPictureShowSeconds, pictureShow],
-                                  [kTunnelSeconds, tunnel]]) {
+  for (const [seconds, shown] of [[kStartUpLogSeconds, startUpLog], [kOpeningSeconds, opening],
+                                  [kPictureShowSeconds, pictureShow], [kTunnelSeconds, tunnel]]) {
     assert.deepEqual({ number: shown.frame.number, timePs: shown.frame.timePs, hash: shown.hash },
                      frames[seconds], `the frame at ${seconds} s`);
   }
@@ -257,5 +264,21 @@ test('a page run for at most a few seconds of virtual time ends there by itself 
   const seconds = await page.evaluate(() => zwermvonk.virtualTimePs / 1e12);
   assert.ok(seconds >= 3 && seconds < 3.1, `${seconds} s`);
   assert.match(await page.evaluate(() => zwermvonk.notes()), /Stopped after 3 seconds of virtual time/);
+  assert.deepEqual(problems, []);
+});
+
+test('a fast page run to the end shows the credits on its closing screen and in the console', async (t) => {
+  const [{ page, problems }, nativeConsole] = await Promise.all([
+    openPage(t, null, 'fast&max-seconds=200'),
+    runNative(kProgram, ['--headless', '--fast', '--data', kDataDir], work, 0)]);
+  await page.click('#start');
+  await page.waitForFunction(() => zwermvonk.status === 'ended', null, { timeout: kWaitMs });
+  const end = await page.evaluate(() => ({ frame: zwermvonk.frame, console: zwermvonk.consoleText(),
+                                          notes: zwermvonk.notes() }));
+  assert.deepEqual([end.frame.graphics, end.frame.width, end.frame.height], [false, 720, 400]);
+  // The mode change to text cleared the console as it cleared the screen.
+  assert.equal(end.console, nativeConsole.slice(nativeConsole.indexOf('Running...') + 'Running...'.length));
+  assert.match(end.console, /^\n\n  \u2550{76}\n {15}Quillworks\n/);
+  assert.match(end.notes, /^The demo has ended\.$/m);
   assert.deepEqual(problems, []);
 });

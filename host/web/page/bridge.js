@@ -15,7 +15,7 @@ mergeInto(LibraryManager.library, {
     Module['page'].audio(HEAP16.slice(first, first + frames * 2));
   },
 
-  zv_page_frame: function (rgb, width, height, number, timePs, graphics, graphicsIndex) {
+  zv_page_frame: function (rgb, width, height, number, timePs, graphics) {
     Module['page'].frame({
       // Read where it lies, when the page draws it.
       pixels: function () {
@@ -26,7 +26,6 @@ mergeInto(LibraryManager.library, {
       number: number,
       timePs: timePs,
       graphics: graphics !== 0,
-      graphicsIndex: graphicsIndex,
     });
   },
 
