@@ -15,7 +15,6 @@
 #include "player/player.h"
 
 namespace {
-constexpr const char* kModuleFile = "kobaltje.mod";
 constexpr const char* kPictureLibraryFile = "kobaltje.gfx";
 constexpr int kExitModuleNotLoaded = 1;
 
@@ -38,7 +37,7 @@ void WriteCredits() {
 // that never comes, so the demo says why and stops before the screen changes.
 void EndUnlessModuleLoaded() {
   if (ModuleLoaded) return;
-  pc::ReportError(std::string(kModuleFile) + ": the music could not be loaded (load result " +
+  pc::ReportError(std::string(kModuleFileName) + ": the music could not be loaded (load result " +
                   std::to_string(static_cast<int>(GetLoadError())) + ")");
   pc::Exit(kExitModuleNotLoaded);
 }
@@ -61,7 +60,7 @@ int RunZwermvonk() {
   ResetGus();
   pc::ConsoleWriteLine("Ok");
   pc::ConsoleWrite("Loading music...");
-  LoadModule(kModuleFile, 0);
+  LoadModule(kModuleFileName, 0);
   pc::ConsoleWriteLine("Done");
   EndUnlessModuleLoaded();
   pc::ConsoleWrite("Loading graphics.");

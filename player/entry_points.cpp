@@ -36,3 +36,4 @@ void SetMasterVolume(uint8_t volume) {
 }
 
 void SetGusPort(uint16_t port) { GusPort = port; }
+uint16_t GetGusPort() { return GusPort; }

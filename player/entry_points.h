@@ -21,3 +21,5 @@ uint8_t GetMasterVolume();
 // table serves.
 void SetMasterVolume(uint8_t volume);
 void SetGusPort(uint16_t port);
+// Where the player addresses the card: DetectGus sets it from ULTRASND.
+uint16_t GetGusPort();

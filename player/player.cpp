@@ -13,6 +13,7 @@
 #include "player/loader.h"
 #include "player/module_source.h"
 #include "player/song/song.h"
+#include "player/song_path.h"
 
 bool GusPresent = false;
 bool ModuleLoaded = false;
@@ -24,15 +25,9 @@ constexpr size_t kLongestFileName = 254;
 
 char ModuleFileName[kLongestFileName + 1];
 
-// The counters name the next row; one below is the row being played. Before
-// the first row (and for the rest of a row with the jump B00) OrderCounter is
-// 0, and 0 is given rather than the wrapped 255, which is no entry at all.
-uint8_t OrderPlaying() {
-  const uint8_t counter = GetOrderCounter();
-  return counter == 0 ? 0 : static_cast<uint8_t>(counter - 1);
-}
-
-uint8_t RowPlaying() { return static_cast<uint8_t>(GetRowCounter() - 1); }
+// The counters name the next row; one below is the row being played.
+uint8_t OrderPlaying() { return ReportedOrder(GetOrderCounter()); }
+uint8_t RowPlaying() { return ReportedRow(GetRowCounter()); }
 
 }  // namespace
 

@@ -23,6 +23,7 @@
 #include "host/zwermvonk/live_geometry.h"
 #include "host/zwermvonk/live_view.h"
 #include "host/zwermvonk/png_writer.h"
+#include "host/zwermvonk/preflight.h"
 #include "platform/gf1.h"
 #include "platform/machine.h"
 #include "player/player.h"
@@ -42,6 +43,7 @@ struct StopRequested {};
 struct OutputFailed {};
 
 constexpr int kExitOutputFailed = 2;
+constexpr int kExitSongNeverMeetsTheScenes = 1;  // as for music that does not load
 
 std::vector<std::string> HostEnvironment() {
   std::vector<std::string> entries;
@@ -70,12 +72,19 @@ class Session {
   }
 
   int Run() {
+    const PreflightReport preflight =
+        CheckBeforeRun(machine_.Profile(), [this](platform::Machine& machine) { Prepare(machine); });
+    for (const std::string& notice : preflight.notices)
+      std::fprintf(stderr, "zwermvonk: %s\n", notice.c_str());
+    if (!preflight.error.empty()) {
+      std::fprintf(stderr, "zwermvonk: %s\n", preflight.error.c_str());
+      return kExitSongNeverMeetsTheScenes;
+    }
     if (std::string error = OpenOutputs(); !error.empty()) {
       std::fprintf(stderr, "zwermvonk: %s\n", error.c_str());
       return 2;
     }
-    machine_.Dos().SetEnvironment(HostEnvironment());
-    machine_.Dos().SetCurrentDirectory(options_.data_directory);
+    Prepare(machine_);
     machine_.Console().SetSink(&WriteConsole);
     if (options_.max_seconds) {
       machine_.SetTimeLimit(
@@ -151,6 +160,13 @@ class Session {
       }
     }
     return ended_by_itself;
+  }
+
+  // What the program finds on the machine: the host's environment, and the
+  // data folder as its current directory.
+  void Prepare(platform::Machine& machine) const {
+    machine.Dos().SetEnvironment(HostEnvironment());
+    machine.Dos().SetCurrentDirectory(options_.data_directory);
   }
 
   static platform::MachineProfile Profile(const DemoOptions& options) {

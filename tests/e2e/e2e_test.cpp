@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "demo/song_cues.h"
 #include "demo_record.h"
 #include "platform/gf1.h"
 #include "platform/machine.h"
@@ -290,20 +291,20 @@ TEST(EndToEnd, TheProgramPlaysFromTheLogToTheCreditsMeetingEveryCue) {
                                                "scene\tzooms\tstart", "scene\tzooms\tend",
                                                "scene\ttunnel\tstart", "scene\ttunnel\tend", "mode\t0x03"}));
 
-  // The twelve cues, each met in its own order (never slipped into a later one), in sequence.
-  const std::vector<std::pair<int, int>> cues = {{2, 0},  {4, 63}, {5, 63},  {6, 63},  {7, 31},  {7, 63},
-                                                 {8, 63}, {9, 63}, {11, 63}, {12, 47}, {13, 63}, {18, 63}};
+  // The twelve cues, each met in its own order (never slipped into a later
+  // one), in sequence: the waits the scenes make are the cues the host
+  // checks a song against before the run.
   size_t next_cue = 0;
   for (const Wait& w : WaitsIn(lines)) {
     EXPECT_EQ(w.order, w.target_order) << "wait for (" << w.target_order << ", " << w.target_row
                                        << ") returned at (" << w.order << ", " << w.row << ")";
     EXPECT_GE(w.row, w.target_row);
-    if (next_cue < cues.size() && w.target_order == cues[next_cue].first &&
-        w.target_row == cues[next_cue].second) {
-      ++next_cue;
-    }
+    ASSERT_LT(next_cue, kSceneCues.size()) << "more waits than cues";
+    EXPECT_EQ(w.target_order, kSceneCues[next_cue].order) << "wait " << next_cue;
+    EXPECT_EQ(w.target_row, kSceneCues[next_cue].row) << "wait " << next_cue;
+    ++next_cue;
   }
-  EXPECT_EQ(next_cue, cues.size()) << "cues met in order: " << next_cue;
+  EXPECT_EQ(next_cue, kSceneCues.size()) << "cues met in order: " << next_cue;
 
   // The program logs the golden record's events at its times and writes its audio.
   EXPECT_EQ(lines, GoldenEventsInMilliseconds());
