@@ -1,6 +1,11 @@
 // Any bytes at all, read as a module from memory, load or fail with a result
 // code, and never touch memory the player does not own. What loads is then
 // played for a moment, so the engine meets whatever the loader accepted.
+//
+// A header may claim samples far longer than the input (a truncated file
+// reads as zeros), so a load can upload up to the card's whole megabyte, five
+// port writes a byte. On a bus this fast that costs little virtual time, and
+// the card has little to render before the music starts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -40,7 +45,9 @@ void CheckSongData(LoadResult result) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  platform::Machine machine;
+  platform::MachineProfile profile;
+  profile.port_access_cost = 10'000;  // 10 ns
+  platform::Machine machine(profile);
   SystemScope scope(machine);
   ResetGus();
   const LoadResult result = LoadModuleMemory(data, static_cast<uint32_t>(size));

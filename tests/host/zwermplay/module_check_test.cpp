@@ -141,6 +141,10 @@ TEST(ModuleCheck, ATextFileIsRefusedWithOneLine) {
 TEST(ModuleCheck, MissingFileAndBadOptionsExitWith2) {
   EXPECT_EQ(RunWith({"/no/such/file.mod"}).code, 2);
   EXPECT_EQ(RunWith({"--loops", "0", "x.mod"}).code, 2);
+  // The option fuzz target found an earlier parser turning these into an int before its range test.
+  for (const char* loops : {"nan", "1e300", "-1e300", "2.5"}) {
+    EXPECT_EQ(RunWith({"--loops", loops, "x.mod"}).code, 2) << loops;
+  }
   EXPECT_EQ(RunWith({"--seconds", "soon", "x.mod"}).code, 2);
   EXPECT_EQ(RunWith({"--frobnicate", "x.mod"}).code, 2);
   EXPECT_EQ(RunWith({}).code, 2);
