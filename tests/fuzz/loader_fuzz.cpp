@@ -4,11 +4,20 @@
 //
 // A header may claim samples far longer than the input (a truncated file
 // reads as zeros), so a load can upload up to the card's whole megabyte, five
-// port writes a byte. On a bus this fast that costs little virtual time, and
+// port writes a byte, and the fuzzer's time would go into card memory filled
+// with zeros (measured: 36 runs a second once the corpus had grown, 300 with
+// this limit). So the claims are held to the input's own sample bytes and
+// 16 KiB more; the instruments beyond that are made empty. Samples cut at
+// 64 KiB and card memory running out are left to the loader's tests
+// (Loader.OverlongSampleIsCutAndSkippedByItsFullLength,
+// Loader.SamplesBeyondTheCardsAddressSpaceStaySilent). The bus is fast, so
 // the card has little to render before the music starts.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "platform/machine.h"
 #include "platform/pc.h"
@@ -22,6 +31,52 @@ namespace {
 
 void Require(bool condition) {
   if (!condition) std::abort();
+}
+
+constexpr uint32_t kZeroFillBytes = 16 * 1024;  // of a truncated file read as zeros
+
+// The layout as the loader tells it: channels, instruments, header bytes.
+struct Layout {
+  uint32_t channels = 4;
+  uint32_t instruments = 15;
+  uint32_t header_bytes = 600;
+  uint32_t song_fields = 470;
+};
+
+Layout LayoutOf(const std::vector<uint8_t>& module) {
+  constexpr struct {
+    char text[5];
+    uint32_t channels;
+  } kSignatures[] = {{"M.K.", 4}, {"FLT4", 4}, {"6CHN", 6}, {"8CHN", 8}, {"OCTA", 8}};
+  if (module.size() >= 1084) {
+    for (const auto& signature : kSignatures) {
+      if (std::memcmp(module.data() + 1080, signature.text, 4) == 0)
+        return {signature.channels, 31, 1084, 950};
+    }
+  }
+  return {};
+}
+
+// Empties the instruments whose samples would take the upload past the
+// input's own sample bytes and kZeroFillBytes more.
+void LimitClaimedSamples(std::vector<uint8_t>& module) {
+  const Layout layout = LayoutOf(module);
+  if (module.size() < layout.header_bytes) return;
+  const uint8_t* orders = module.data() + layout.song_fields + 2;
+  const uint32_t patterns = (1u + *std::max_element(orders, orders + 128)) * 256 * layout.channels;
+  const uint64_t used = uint64_t{layout.header_bytes} + patterns;
+  uint64_t budget = (module.size() > used ? module.size() - used : 0) + kZeroFillBytes;
+  for (uint32_t i = 0; i < layout.instruments; ++i) {
+    uint8_t* length = module.data() + 20 + 30 * i + 22;  // big-endian words
+    const uint32_t bytes = (uint32_t{length[0]} << 8 | length[1]) * 2u;
+    const uint32_t upload = bytes > 4 ? std::min(bytes, kLongestSampleBytes) + 1 : 0;
+    if (upload > budget) {
+      length[0] = 0;
+      length[1] = 0;
+    } else {
+      budget -= upload;
+    }
+  }
 }
 
 void CheckSongData(LoadResult result) {
@@ -49,8 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   profile.port_access_cost = 10'000;  // 10 ns
   platform::Machine machine(profile);
   SystemScope scope(machine);
+  std::vector<uint8_t> module(data, data + size);
+  LimitClaimedSamples(module);
   ResetGus();
-  const LoadResult result = LoadModuleMemory(data, static_cast<uint32_t>(size));
+  const LoadResult result = LoadModuleMemory(module.data(), static_cast<uint32_t>(module.size()));
   CheckSongData(result);
   if (result == LoadResult::kLoaded) {
     ModuleLoaded = true;  // as LoadModule would have set it

@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t loop = path.positions.size() - path.loop_start;
     for (size_t step = 0; step < path.positions.size() + 2 * loop; ++step) {
       if (step > 0) ProcessRow();
-      const size_t at = step < path.positions.size() ? step : path.loop_start + (step - path.loop_start) % loop;
+      const size_t at =
+          step < path.positions.size() ? step : path.loop_start + (step - path.loop_start) % loop;
       Require(path.positions[at] == (SongPathPosition{CurrentOrder(), CurrentRow()}));
     }
   }
