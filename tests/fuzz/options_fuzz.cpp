@@ -1,5 +1,6 @@
 // Any command line for the five programs' option parsers: the input split at
-// each zero byte into the arguments after the program's name. Each parser
+// each zero byte into the arguments after the program's name (none when it is
+// empty). Paths are the programs' to judge when they open them. Each parser
 // either names what is wrong in one line, or answers --help or --version, or
 // gives options within the ranges it promises, and never touches memory it
 // does not own.
@@ -46,7 +47,6 @@ void CheckZwermplay(const Argv& argv) {
   const auto parsed = zwermplay::ParseOptions(static_cast<int>(argv.size()), argv.data());
   if (!Runs(parsed)) return;
   const zwermplay::Options& o = parsed.options;
-  Require(!o.module_path.empty());
   if (o.seconds) Require(std::isfinite(*o.seconds) && *o.seconds > 0 && *o.seconds <= 1e6);
   if (o.loops) Require(*o.loops >= 1 && *o.loops <= 1000);
 }
@@ -75,7 +75,8 @@ void CheckTools(const Argv& argv) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::vector<std::string> arguments(1);
+  std::vector<std::string> arguments;
+  if (size > 0) arguments.emplace_back();
   for (size_t i = 0; i < size && arguments.size() <= kMostArguments; ++i) {
     if (data[i] == 0) {
       arguments.emplace_back();
