@@ -27,10 +27,14 @@ constexpr size_t kMostArguments = 32;
 
 using Argv = std::vector<const char*>;
 
+// Whether some argument holds a line end: the parsers quote the words they
+// refuse as they were given, so such a word makes the error more than a line.
+bool words_hold_line_ends = false;
+
 // What every parse promises, whatever the program; true when it runs.
 template <typename Options>
 bool Runs(const cli::Parsed<Options>& parsed) {
-  if (!parsed.error.empty()) Require(parsed.error.find('\n') == std::string::npos);
+  if (!words_hold_line_ends) Require(parsed.error.find('\n') == std::string::npos);
   return parsed.Runs();
 }
 
@@ -85,7 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   Argv argv{"program"};
-  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  words_hold_line_ends = false;
+  for (const std::string& argument : arguments) {
+    argv.push_back(argument.c_str());
+    words_hold_line_ends = words_hold_line_ends || argument.find('\n') != std::string::npos;
+  }
   CheckZwermvonk(argv);
   CheckZwermplay(argv);
   CheckTools(argv);
