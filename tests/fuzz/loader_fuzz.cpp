@@ -16,7 +16,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "platform/machine.h"
@@ -26,6 +25,7 @@
 #include "player/player.h"
 #include "player/song/song.h"
 #include "system/system_scope.h"
+#include "tests/fuzz/module_layout.h"
 
 namespace {
 
@@ -35,39 +35,17 @@ void Require(bool condition) {
 
 constexpr uint32_t kZeroFillBytes = 16 * 1024;  // of a truncated file read as zeros
 
-// The layout as the loader tells it: channels, instruments, header bytes.
-struct Layout {
-  uint32_t channels = 4;
-  uint32_t instruments = 15;
-  uint32_t header_bytes = 600;
-  uint32_t song_fields = 470;
-};
-
-Layout LayoutOf(const std::vector<uint8_t>& module) {
-  constexpr struct {
-    char text[5];
-    uint32_t channels;
-  } kSignatures[] = {{"M.K.", 4}, {"FLT4", 4}, {"6CHN", 6}, {"8CHN", 8}, {"OCTA", 8}};
-  if (module.size() >= 1084) {
-    for (const auto& signature : kSignatures) {
-      if (std::memcmp(module.data() + 1080, signature.text, 4) == 0)
-        return {signature.channels, 31, 1084, 950};
-    }
-  }
-  return {};
-}
-
 // Empties the instruments whose samples would take the upload past the
 // input's own sample bytes and kZeroFillBytes more.
 void LimitClaimedSamples(std::vector<uint8_t>& module) {
-  const Layout layout = LayoutOf(module);
+  const fuzz::ModuleLayout layout = fuzz::LayoutOf(module);
   if (module.size() < layout.header_bytes) return;
   const uint8_t* orders = module.data() + layout.song_fields + 2;
   const uint32_t patterns = (1u + *std::max_element(orders, orders + 128)) * 256 * layout.channels;
   const uint64_t used = uint64_t{layout.header_bytes} + patterns;
   uint64_t budget = (module.size() > used ? module.size() - used : 0) + kZeroFillBytes;
   for (uint32_t i = 0; i < layout.instruments; ++i) {
-    uint8_t* length = module.data() + 20 + 30 * i + 22;  // big-endian words
+    uint8_t* length = fuzz::SampleLengthField(module, i);
     const uint32_t bytes = (uint32_t{length[0]} << 8 | length[1]) * 2u;
     const uint32_t upload = bytes > 4 ? std::min(bytes, kLongestSampleBytes) + 1 : 0;
     if (upload > budget) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/machine.h"
 #include "player/engine/engine.h"
@@ -11,6 +12,7 @@
 #include "player/player.h"
 #include "player/song.h"
 #include "player/song_path.h"
+#include "tests/fuzz/module_layout.h"
 
 namespace {
 
@@ -18,11 +20,22 @@ void Require(bool condition) {
   if (!condition) std::abort();
 }
 
-// No card: the samples go nowhere, and the path needs none of them.
+// No card, and no samples: the path needs none of them, and uploading them
+// would take most of the time.
 platform::MachineProfile Cardless() {
   platform::MachineProfile profile;
   profile.card_fitted = false;
   return profile;
+}
+
+void EmptyEveryInstrument(std::vector<uint8_t>& module) {
+  const fuzz::ModuleLayout layout = fuzz::LayoutOf(module);
+  if (module.size() < layout.header_bytes) return;
+  for (uint32_t i = 0; i < layout.instruments; ++i) {
+    uint8_t* length = fuzz::SampleLengthField(module, i);
+    length[0] = 0;
+    length[1] = 0;
+  }
 }
 
 }  // namespace
@@ -32,7 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::MachineScope scope(machine);
   ResetSongData();
   ResetEngine();
-  if (LoadModuleMemory(data, static_cast<uint32_t>(size)) == LoadResult::kLoaded) {
+  std::vector<uint8_t> module(data, data + size);
+  EmptyEveryInstrument(module);
+  if (LoadModuleMemory(module.data(), static_cast<uint32_t>(module.size())) == LoadResult::kLoaded) {
     const SongPath path = TraceSongPath();
     Require(path.loop_start >= 1 && path.loop_start < path.positions.size());
     const size_t loop = path.positions.size() - path.loop_start;
