@@ -120,12 +120,15 @@ TEST_F(SongPathTest, FollowsTheEngineThroughJumpsBreaksAndRestarts) {
 TEST_F(SongPathTest, StartsWhereTheLoadLeavesTheSong) {
   LoadScore("order 3 0\npattern 0\npattern 1\npattern 2\npattern 3\n10 --- .. B00\n");
   const SongPath path = TraceSongPath();
-  ASSERT_GE(path.positions.size(), 3u);
+  // Rows 0 to 10 of order 0, then the same again: the jump leaves the
+  // counters as they were before the first row.
+  ASSERT_EQ(path.positions.size(), 12u);
+  EXPECT_EQ(path.loop_start, 1u);
   EXPECT_EQ(path.positions[0], (SongPathPosition{0, 63}));  // before the first row
   EXPECT_EQ(path.positions[1], (SongPathPosition{0, 0}));
   // Row 10 jumps to order 0, which is counter 0: reported as order 0.
   EXPECT_EQ(path.positions[11], (SongPathPosition{0, 63}));
-  EXPECT_EQ(path.positions[12], (SongPathPosition{0, 0}));
+  EXPECT_EQ(PathAt(path, 12), (SongPathPosition{0, 0}));
 }
 
 // Songs of random jumps and breaks, cells the composer could not write
