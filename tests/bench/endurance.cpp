@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "host/zwermplay/render.h"
-#include "player/engine/engine.h"
 #include "player/engine/engine_state.h"
 
 namespace {

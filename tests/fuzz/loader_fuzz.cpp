@@ -40,11 +40,12 @@ constexpr uint32_t kZeroFillBytes = 16 * 1024;  // of a truncated file read as z
 void LimitClaimedSamples(std::vector<uint8_t>& module) {
   const fuzz::ModuleLayout layout = fuzz::LayoutOf(module);
   if (module.size() < layout.header_bytes) return;
-  const uint8_t* orders = module.data() + layout.song_fields + 2;
-  const uint32_t patterns = (1u + *std::max_element(orders, orders + 128)) * 256 * layout.channels;
+  const uint8_t* orders = module.data() + layout.OrderListOffset();
+  const uint32_t patterns = (1u + *std::max_element(orders, orders + kOrderListEntries)) * kRowsPerPattern *
+                            kCellBytes * layout.channels;
   const uint64_t used = uint64_t{layout.header_bytes} + patterns;
   uint64_t budget = (module.size() > used ? module.size() - used : 0) + kZeroFillBytes;
-  for (uint32_t i = 0; i < layout.instruments; ++i) {
+  for (int i = 0; i < layout.instruments; ++i) {
     uint8_t* length = fuzz::SampleLengthField(module, i);
     const uint32_t bytes = (uint32_t{length[0]} << 8 | length[1]) * 2u;
     const uint32_t upload = bytes > 4 ? std::min(bytes, kLongestSampleBytes) + 1 : 0;

@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ostringstream err;
   const int code = zwermgfx::RunZwermgfx({"pack", output, input}, out, err);
   if (code != zwermgfx::kExitOk) {
-    Require(code == zwermgfx::kExitError || code == zwermgfx::kExitLimits);
+    Require(code == zwermgfx::kExitError || code == zwermgfx::kExitInput);
     const std::string message = err.str();
     Require(message.rfind("zwermgfx: ", 0) == 0 && message.find('\n') == message.size() - 1);
     return 0;

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "platform/machine.h"
-#include "player/engine/engine.h"
-#include "player/engine/steps.h"
+#include "player/engine/row.h"
+#include "player/entry_points.h"
 #include "player/player.h"
-#include "player/song.h"
 #include "player/song_path.h"
+#include "system/system_scope.h"
 #include "tests/fuzz/module_layout.h"
 
 namespace {
@@ -31,7 +31,7 @@ platform::MachineProfile Cardless() {
 void EmptyEveryInstrument(std::vector<uint8_t>& module) {
   const fuzz::ModuleLayout layout = fuzz::LayoutOf(module);
   if (module.size() < layout.header_bytes) return;
-  for (uint32_t i = 0; i < layout.instruments; ++i) {
+  for (int i = 0; i < layout.instruments; ++i) {
     uint8_t* length = fuzz::SampleLengthField(module, i);
     length[0] = 0;
     length[1] = 0;
@@ -42,9 +42,7 @@ void EmptyEveryInstrument(std::vector<uint8_t>& module) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::Machine machine(Cardless());
-  platform::MachineScope scope(machine);
-  ResetSongData();
-  ResetEngine();
+  SystemScope scope(machine);
   std::vector<uint8_t> module(data, data + size);
   EmptyEveryInstrument(module);
   if (LoadModuleMemory(module.data(), static_cast<uint32_t>(module.size())) == LoadResult::kLoaded) {
@@ -58,7 +56,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Require(path.positions[at] == (SongPathPosition{CurrentOrder(), CurrentRow()}));
     }
   }
-  FreePatterns();
-  ResetSongData();
   return 0;
 }
