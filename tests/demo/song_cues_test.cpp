@@ -95,7 +95,9 @@ TEST_F(SongCuesTest, TheDemosOwnSongMeetsEveryCue) {
 // The search goes on round the loop: (7, 31) is met by (7, 40) only after
 // the path has come back to it, and (7, 63) never.
 TEST(FirstCueNeverMet, SearchesOnceRoundTheLoop) {
-  const SongPath path{{{0, 63}, {7, 40}, {6, 63}}, 1};
+  SongPath path;
+  path.positions = {{0, 63}, {7, 40}, {6, 63}};
+  path.loop_start = 1;
   EXPECT_EQ(FirstCueNeverMet(path), 5u);
 }
 

@@ -1,6 +1,7 @@
 // Any text at all as a score: the composer either names the first fault as
 // "file:line:column: message" on one line, or writes a module that reads
-// back whole with nothing left over, and never touches memory it does not own.
+// back whole with nothing left over and that --dump can write back as a
+// score, and it never touches memory it does not own.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "tools/composer/composer.h"
+#include "tools/composer/module_dump.h"
 #include "tools/composer/module_reader.h"
 
 namespace {
@@ -36,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const composer::InstrumentRecord& instrument : module->instruments)
     bytes += instrument.length_words * size_t{2};
   Require(bytes == result.module.size());
-  composer::FormatModule(*module);
+  // The dump compiles what it writes and compares it with the module.
+  Require(composer::DumpModule(result.module).error.empty());
   return 0;
 }
