@@ -1,0 +1,330 @@
+#include "host/video/ffmpeg_encoder.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+extern char** environ;
+
+namespace host {
+namespace {
+
+// Where ffmpeg finds its inputs and its output, whatever descriptors they
+// have here.
+constexpr int kChildPictureFd = 3;
+constexpr int kChildSoundFd = 4;
+constexpr int kChildOutputFd = 5;
+// Descriptors are moved at least this high before ffmpeg starts, so that none
+// of them is one of the child's numbers above when those are assigned.
+constexpr int kFirstSafeFd = 10;
+constexpr size_t kKeptMessageBytes = 4096;
+// After a failed write ffmpeg is on its way out; it is ended if it lingers.
+constexpr std::chrono::seconds kExitGrace{5};
+
+std::string ContainerName(VideoContainer container) {
+  switch (container) {
+    case VideoContainer::kMp4:
+      return "mp4";
+    case VideoContainer::kMatroska:
+      return "matroska";
+    case VideoContainer::kWebm:
+      return "webm";
+  }
+  return "mp4";
+}
+
+// Pixel art keeps its edges at these settings; the presets are the fast end
+// of each encoder's range, so encoding keeps up with the machine.
+std::vector<std::string> CodecArguments(VideoContainer container) {
+  if (container == VideoContainer::kWebm) {
+    return {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8",       "-row-mt", "1",
+            "-crf", "30",         "-b:v",      "0",        "-c:a",      "libopus", "-b:a",    "160k"};
+  }
+  std::vector<std::string> arguments = {"-c:v", "libx264", "-preset", "veryfast", "-crf",
+                                        "16",   "-c:a",    "aac",     "-b:a",     "192k"};
+  // The index first, so a player can start before the whole file has arrived.
+  if (container == VideoContainer::kMp4) arguments.insert(arguments.end(), {"-movflags", "+faststart"});
+  return arguments;
+}
+
+// Moves fd to a number at or above kFirstSafeFd, closing the old one.
+int MoveHigh(int fd) {
+  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, kFirstSafeFd);
+  close(fd);
+  return moved;
+}
+
+// A pipe whose two ends are close-on-exec and high; false on failure.
+bool MakePipe(int ends[2]) {
+  if (pipe2(ends, O_CLOEXEC) != 0) return false;
+  ends[0] = MoveHigh(ends[0]);
+  ends[1] = MoveHigh(ends[1]);
+  return ends[0] >= 0 && ends[1] >= 0;
+}
+
+void CloseIfOpen(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+// A write to a pipe whose reader has gone fails with EPIPE in this thread
+// instead of ending the program.
+void BlockBrokenPipeSignal() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+std::string ExitText(int status) {
+  if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return std::string("ended by signal ") + strsignal(WTERMSIG(status));
+  return "status " + std::to_string(status);
+}
+
+std::string LastLine(const std::string& text) {
+  const size_t end = text.find_last_not_of("\r\n \t");
+  if (end == std::string::npos) return {};
+  const size_t before = text.find_last_of("\r\n", end);
+  const size_t start = before == std::string::npos ? 0 : before + 1;
+  return text.substr(start, end + 1 - start);
+}
+
+}  // namespace
+
+std::vector<std::string> FfmpegArguments(const VideoSettings& settings, const std::string& output_url) {
+  const std::string size = std::to_string(settings.width) + "x" + std::to_string(settings.height);
+  const std::string rate =
+      std::to_string(settings.frame_rate.numerator) + "/" + std::to_string(settings.frame_rate.denominator);
+  std::vector<std::string> arguments = {
+      "-nostdin", "-hide_banner", "-nostats", "-loglevel", "error", "-y",
+      // The pictures: raw RGB at the exact frame rate, one after another. Each
+      // input is opened after a glance at its first packet: a longer look
+      // would wait for seconds of sound while the pictures' pipe is full.
+      "-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", size, "-framerate", rate, "-thread_queue_size",
+      "8", "-probesize", "32", "-analyzeduration", "0", "-i", "pipe:" + std::to_string(kChildPictureFd),
+      // The sound from the same clock.
+      "-f", "s16le", "-ar", std::to_string(settings.sample_rate_hz), "-ac", "2", "-thread_queue_size", "64",
+      "-probesize", "32", "-analyzeduration", "0", "-i", "pipe:" + std::to_string(kChildSoundFd), "-map",
+      "0:v:0", "-map", "1:a:0",
+      // 4:2:0 as every player expects, converted and tagged as BT.709, as
+      // players assume for pictures of this size.
+      "-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p", "-colorspace", "bt709",
+      "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv"};
+  for (std::string& argument : CodecArguments(settings.container)) arguments.push_back(std::move(argument));
+  arguments.insert(arguments.end(), {"-f", ContainerName(settings.container), output_url});
+  return arguments;
+}
+
+FfmpegEncoder::~FfmpegEncoder() {
+  if (Running()) Abort();
+}
+
+std::string FfmpegEncoder::Start(const std::string& program, const VideoSettings& settings, int output_fd) {
+  settings_ = settings;
+  int picture_pipe[2] = {-1, -1};
+  int sound_pipe[2] = {-1, -1};
+  int message_pipe[2] = {-1, -1};
+  int output = fcntl(output_fd, F_DUPFD_CLOEXEC, kFirstSafeFd);
+  if (output < 0 || !MakePipe(picture_pipe) || !MakePipe(sound_pipe) || !MakePipe(message_pipe)) {
+    const std::string error = std::string("cannot start ") + program + ": " + std::strerror(errno);
+    for (int* fd : {&output, &picture_pipe[0], &picture_pipe[1], &sound_pipe[0], &sound_pipe[1],
+                    &message_pipe[0], &message_pipe[1]}) {
+      CloseIfOpen(*fd);
+    }
+    return error;
+  }
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, message_pipe[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, message_pipe[1], STDERR_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, picture_pipe[0], kChildPictureFd);
+  posix_spawn_file_actions_adddup2(&actions, sound_pipe[0], kChildSoundFd);
+  posix_spawn_file_actions_adddup2(&actions, output, kChildOutputFd);
+  posix_spawn_file_actions_addclosefrom_np(&actions, kChildOutputFd + 1);
+
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t no_signals;
+  sigemptyset(&no_signals);
+  sigset_t default_signals;
+  sigemptyset(&default_signals);
+  for (int signal : {SIGPIPE, SIGINT, SIGTERM, SIGQUIT}) sigaddset(&default_signals, signal);
+  posix_spawnattr_setsigmask(&attributes, &no_signals);
+  posix_spawnattr_setsigdefault(&attributes, &default_signals);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+
+  const std::string output_url = "file:/dev/fd/" + std::to_string(kChildOutputFd);
+  std::vector<std::string> arguments = FfmpegArguments(settings, output_url);
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const int spawned = posix_spawnp(&pid_, program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+
+  for (int* fd : {&output, &picture_pipe[0], &sound_pipe[0], &message_pipe[1]}) CloseIfOpen(*fd);
+  if (spawned != 0) {
+    pid_ = -1;
+    for (int* fd : {&picture_pipe[1], &sound_pipe[1], &message_pipe[0]}) CloseIfOpen(*fd);
+    if (spawned == ENOENT)
+      return "the " + program + " program was not found (it comes with the ffmpeg package)";
+    return "cannot start " + program + ": " + std::strerror(spawned);
+  }
+  picture_thread_ = std::thread(&FfmpegEncoder::WritePictures, this, picture_pipe[1]);
+  sound_thread_ = std::thread(&FfmpegEncoder::WriteSound, this, sound_pipe[1]);
+  message_thread_ = std::thread(&FfmpegEncoder::CollectMessages, this, message_pipe[0]);
+  return {};
+}
+
+std::string FfmpegEncoder::AddPicture(const RgbView& picture) {
+  if (!failure_.empty()) return failure_;
+  Picture queued;
+  {
+    std::lock_guard lock(spare_mutex_);
+    if (!spare_pictures_.empty()) {
+      queued.rgb = std::move(spare_pictures_.back());
+      spare_pictures_.pop_back();
+    }
+  }
+  queued.rgb.assign(picture.pixels, picture.pixels + static_cast<size_t>(picture.width) * picture.height * 3);
+  queued.width = picture.width;
+  queued.height = picture.height;
+  if (!pictures_.Push(std::move(queued))) return Failure();
+  return {};
+}
+
+std::string FfmpegEncoder::AddSound(const int16_t* interleaved_stereo, size_t frames) {
+  if (!failure_.empty()) return failure_;
+  if (frames == 0) return {};
+  if (!sound_.Push(std::vector<int16_t>(interleaved_stereo, interleaved_stereo + frames * 2)))
+    return Failure();
+  return {};
+}
+
+void FfmpegEncoder::WritePictures(int fd) {
+  BlockBrokenPipeSignal();
+  const size_t frame_bytes = static_cast<size_t>(settings_.width) * settings_.height * 3;
+  std::vector<uint8_t> scaled(frame_bytes);
+  while (std::optional<Picture> picture = pictures_.Pop()) {
+    const uint8_t* bytes = picture->rgb.data();
+    if (picture->width != settings_.width || picture->height != settings_.height) {
+      ScaleNearest({picture->rgb.data(), picture->width, picture->height}, scaled.data(), settings_.width,
+                   settings_.height);
+      bytes = scaled.data();
+    }
+    if (!WriteAll(fd, bytes, frame_bytes)) break;
+    std::lock_guard lock(spare_mutex_);
+    spare_pictures_.push_back(std::move(picture->rgb));
+  }
+  close(fd);
+}
+
+void FfmpegEncoder::WriteSound(int fd) {
+  BlockBrokenPipeSignal();
+  while (std::optional<std::vector<int16_t>> block = sound_.Pop()) {
+    if (!WriteAll(fd, block->data(), block->size() * sizeof(int16_t))) break;
+  }
+  close(fd);
+}
+
+bool FfmpegEncoder::WriteAll(int fd, const void* data, size_t size) {
+  const char* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = write(fd, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      // ffmpeg has stopped reading: nothing more is taken on either input.
+      input_failed_ = true;
+      pictures_.Close();
+      sound_.Close();
+      return false;
+    }
+    bytes += n;
+    size -= static_cast<size_t>(n);
+    bytes_written_ += static_cast<uint64_t>(n);
+  }
+  return true;
+}
+
+void FfmpegEncoder::CollectMessages(int fd) {
+  char buffer[1024];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    std::lock_guard lock(message_mutex_);
+    messages_.append(buffer, static_cast<size_t>(n));
+    if (messages_.size() > 2 * kKeptMessageBytes) messages_.erase(0, messages_.size() - kKeptMessageBytes);
+  }
+  close(fd);
+}
+
+void FfmpegEncoder::StopInputs() {
+  pictures_.Close();
+  sound_.Close();
+  if (picture_thread_.joinable()) picture_thread_.join();
+  if (sound_thread_.joinable()) sound_thread_.join();
+}
+
+std::string FfmpegEncoder::Reap(bool kill_at_once) {
+  if (kill_at_once) kill(pid_, SIGKILL);
+  StopInputs();
+  int status = 0;
+  if (input_failed_ && !kill_at_once) {
+    const auto deadline = std::chrono::steady_clock::now() + kExitGrace;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  } else {
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  pid_ = -1;
+  if (message_thread_.joinable()) message_thread_.join();
+  const bool succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (succeeded && !input_failed_) return {};
+  std::string error = "ffmpeg ";
+  error += succeeded ? "stopped reading its input" : "failed (" + ExitText(status) + ")";
+  std::lock_guard lock(message_mutex_);
+  if (const std::string line = LastLine(messages_); !line.empty()) error += ": " + line;
+  return error;
+}
+
+std::string FfmpegEncoder::Failure() {
+  if (failure_.empty()) failure_ = Running() ? Reap(false) : "ffmpeg is not running";
+  if (failure_.empty()) failure_ = "ffmpeg stopped reading its input";
+  return failure_;
+}
+
+std::string FfmpegEncoder::Finish() {
+  if (!failure_.empty()) return failure_;
+  if (!Running()) return "ffmpeg is not running";
+  failure_ = Reap(false);
+  return failure_;
+}
+
+void FfmpegEncoder::Abort() {
+  if (!Running()) return;
+  Reap(true);
+  if (failure_.empty()) failure_ = "the recording was abandoned";
+}
+
+}  // namespace host

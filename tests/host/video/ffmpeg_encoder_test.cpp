@@ -1,0 +1,177 @@
+// The encoder against the real ffmpeg, judged by ffprobe and by decoding the
+// file again; and against stand-ins that fail, to see what the user is told.
+#include "host/video/ffmpeg_encoder.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/video/nearest_scaler.h"
+#include "tests/host/media_tools.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using host::VideoContainer;
+using test_support::TestFolder;
+
+constexpr int kPictureWidth = 160;
+constexpr int kPictureHeight = 100;
+constexpr int kVideoWidth = 320;
+constexpr int kVideoHeight = 240;
+constexpr int kPictures = 35;
+constexpr int kRate = 44100;
+
+// Picture n: four quarters of flat colours that change with n, so that
+// every frame differs and a frame out of place shows.
+std::vector<uint8_t> TestPicture(int n) {
+  std::vector<uint8_t> rgb(kPictureWidth * kPictureHeight * 3);
+  for (int y = 0; y < kPictureHeight; ++y) {
+    for (int x = 0; x < kPictureWidth; ++x) {
+      const int quarter = (y >= kPictureHeight / 2) * 2 + (x >= kPictureWidth / 2);
+      uint8_t* p = &rgb[(y * kPictureWidth + x) * 3];
+      p[0] = static_cast<uint8_t>(quarter * 60 + n * 4);
+      p[1] = static_cast<uint8_t>(255 - quarter * 50 - n * 3);
+      p[2] = static_cast<uint8_t>((quarter & 1) * 200 + n);
+    }
+  }
+  return rgb;
+}
+
+// A tone sweeping up from 200 Hz by 2000 Hz a second (so that it matches
+// itself at one lag only), left and right at different levels.
+std::vector<int16_t> TestSound(size_t frames) {
+  std::vector<int16_t> samples(frames * 2);
+  for (size_t i = 0; i < frames; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double s = std::sin(2 * M_PI * (200 * t + 1000 * t * t));
+    samples[2 * i] = static_cast<int16_t>(12000 * s);
+    samples[2 * i + 1] = static_cast<int16_t>(6000 * s);
+  }
+  return samples;
+}
+
+host::VideoSettings Settings(VideoContainer container) {
+  return {kVideoWidth, kVideoHeight, host::VgaFrameRate(), kRate, container};
+}
+
+// Runs a whole encoding into path; returns Finish's result.
+std::string Encode(const std::string& program, VideoContainer container, const fs::path& path,
+                   const std::vector<int16_t>& sound) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  EXPECT_GE(fd, 0);
+  host::FfmpegEncoder encoder;
+  std::string error = encoder.Start(program, Settings(container), fd);
+  close(fd);
+  if (!error.empty()) return "start: " + error;
+  // The sound in blocks of about a frame's length, between the pictures, as a run gives them.
+  const size_t frames_per_picture = sound.size() / 2 / kPictures;
+  for (int n = 0; n < kPictures && error.empty(); ++n) {
+    const std::vector<uint8_t> picture = TestPicture(n);
+    error = encoder.AddPicture({picture.data(), kPictureWidth, kPictureHeight});
+    if (error.empty()) error = encoder.AddSound(&sound[n * frames_per_picture * 2], frames_per_picture);
+  }
+  if (!error.empty()) return "add: " + error;
+  return encoder.Finish();
+}
+
+TEST(FfmpegEncoder, EachContainerHoldsItsCodecsAtTheExactRateWithEveryPictureAndTheSound) {
+  struct Case {
+    VideoContainer container;
+    const char* name;
+    const char* video_codec;
+    const char* sound_codec;
+    const char* format;
+    bool exact_rate;  // Matroska keeps times in milliseconds
+  };
+  const Case cases[] = {
+      {VideoContainer::kMp4, "v.mp4", "h264", "aac", "mov,mp4,m4a,3gp,3g2,mj2", true},
+      {VideoContainer::kMatroska, "v.mkv", "h264", "aac", "matroska,webm", false},
+      {VideoContainer::kWebm, "v.webm", "vp9", "opus", "matroska,webm", false},
+  };
+  const TestFolder folder;
+  const size_t sound_frames = static_cast<size_t>(kPictures / host::VgaFrameRate().Hz() * kRate);
+  const std::vector<int16_t> sound = TestSound(sound_frames);
+  for (const Case& c : cases) {
+    const fs::path path = folder / c.name;
+    ASSERT_EQ(Encode("ffmpeg", c.container, path, sound), "") << c.name;
+
+    auto video = test_support::ProbeStream(path, "v:0");
+    EXPECT_EQ(video["format.format_name"], c.format) << c.name;
+    EXPECT_EQ(video["stream.codec_name"], c.video_codec) << c.name;
+    EXPECT_EQ(video["stream.width"], "320") << c.name;
+    EXPECT_EQ(video["stream.height"], "240") << c.name;
+    EXPECT_EQ(video["stream.nb_read_frames"], std::to_string(kPictures)) << c.name;
+    if (c.exact_rate) {
+      EXPECT_EQ(video["stream.r_frame_rate"], "125875/1796") << c.name;
+    }
+    const double duration = std::stod(video["format.duration"]);
+    EXPECT_NEAR(duration, kPictures / host::VgaFrameRate().Hz(), 0.03) << c.name;
+    auto audio = test_support::ProbeStream(path, "a:0");
+    EXPECT_EQ(audio["stream.codec_name"], c.sound_codec) << c.name;
+    EXPECT_EQ(audio["stream.channels"], "2") << c.name;
+
+    // The pictures come back as sent, scaled sharply, within the codec's loss.
+    const std::vector<uint8_t> decoded = test_support::DecodePictures(path);
+    const size_t frame_bytes = kVideoWidth * kVideoHeight * 3;
+    ASSERT_EQ(decoded.size(), frame_bytes * kPictures) << c.name;
+    std::vector<uint8_t> expected(frame_bytes);
+    for (int n = 0; n < kPictures; ++n) {
+      const std::vector<uint8_t> picture = TestPicture(n);
+      host::ScaleNearest({picture.data(), kPictureWidth, kPictureHeight}, expected.data(), kVideoWidth,
+                         kVideoHeight);
+      EXPECT_GT(test_support::Psnr(expected.data(), &decoded[n * frame_bytes], frame_bytes), 30.0)
+          << c.name << " picture " << n;
+    }
+
+    // The sound comes back at its level, and in step with the pictures within
+    // a frame's time: where the decoded sound has the source's first sample
+    // (after any priming the encoder adds), the first picture shows.
+    const std::vector<int16_t> heard = test_support::DecodeSound(path, kRate);
+    const test_support::SoundMatch match = test_support::MatchSound(sound, heard, 2000, 10000, 1500);
+    EXPECT_GT(match.correlation, 0.99) << c.name;
+    EXPECT_NEAR(match.level_ratio, 1.0, 0.05) << c.name;
+    const double offset = static_cast<double>(match.lag) / kRate - std::stod(video["stream.start_time"]);
+    EXPECT_LT(std::abs(offset), 1 / host::VgaFrameRate().Hz()) << c.name << " lag " << match.lag;
+  }
+}
+
+// A stand-in for ffmpeg: a shell script in the test's folder.
+fs::path FakeProgram(const TestFolder& folder, const std::string& name, const std::string& script) {
+  const fs::path path = folder / name;
+  std::ofstream(path) << "#!/bin/sh\n" << script << "\n";
+  fs::permissions(path, fs::perms::owner_all);
+  return path;
+}
+
+TEST(FfmpegEncoder, AProgramThatFailsOrIsMissingIsReportedWithItsOwnWords) {
+  const TestFolder folder;
+  struct Case {
+    std::string program;
+    std::string error;
+  };
+  const Case cases[] = {
+      {(folder / "absent").string(), "start: the " + (folder / "absent").string() +
+                                         " program was not found (it comes with the ffmpeg package)"},
+      {FakeProgram(folder, "fails", "echo 'Unknown encoder libx264' >&2; exit 1").string(),
+       "ffmpeg failed (exit status 1): Unknown encoder libx264"},
+      {FakeProgram(folder, "leaves", "exec 3<&- 4<&-; sleep 0.2; echo 'gone early' >&2").string(),
+       "ffmpeg stopped reading its input: gone early"},
+      {FakeProgram(folder, "killed", "kill -9 $$").string(), "ffmpeg failed (ended by signal Killed)"},
+  };
+  const std::vector<int16_t> sound = TestSound(kRate / 2);
+  for (const Case& c : cases) {
+    std::string error = Encode(c.program, VideoContainer::kMp4, folder / "out.mp4", sound);
+    // Found while adding, or at the end when everything fitted in the pipes.
+    if (error.rfind("add: ", 0) == 0) error.erase(0, 5);
+    EXPECT_EQ(error, c.error) << c.program;
+  }
+}
+
+}  // namespace
