@@ -1,4 +1,4 @@
-#include "host/video/nearest_scaler.h"
+#include "host/recording/nearest_scaler.h"
 
 #include <gtest/gtest.h>
 

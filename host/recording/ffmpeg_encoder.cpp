@@ -1,4 +1,4 @@
-#include "host/video/ffmpeg_encoder.h"
+#include "host/recording/ffmpeg_encoder.h"
 
 #include <fcntl.h>
 #include <signal.h>

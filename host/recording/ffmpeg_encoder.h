@@ -21,9 +21,9 @@
 #include <thread>
 #include <vector>
 
-#include "host/video/bounded_queue.h"
-#include "host/video/nearest_scaler.h"
-#include "host/video/video_format.h"
+#include "host/recording/bounded_queue.h"
+#include "host/recording/nearest_scaler.h"
+#include "host/recording/video_format.h"
 
 namespace host {
 

@@ -1,6 +1,6 @@
 // The encoder against the real ffmpeg, judged by ffprobe and by decoding the
 // file again; and against stand-ins that fail, to see what the user is told.
-#include "host/video/ffmpeg_encoder.h"
+#include "host/recording/ffmpeg_encoder.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/video/nearest_scaler.h"
+#include "host/recording/nearest_scaler.h"
 #include "tests/host/media_tools.h"
 
 namespace {
