@@ -26,6 +26,8 @@ class CardAudio {
   std::string Drain(platform::Gf1& card, platform::Picoseconds t);
 
   uint64_t FramesTaken() const { return frames_taken_; }
+  // The frames the last Drain took (left, right, ...), for outputs of the caller's own.
+  const std::vector<int16_t>& LastTaken() const { return frames_; }
   const std::string& Error() const { return error_; }
 
  private:

@@ -43,6 +43,8 @@ class SoundFileWriter {
   std::string Close();
   bool IsOpen() const { return file_ != nullptr; }
   uint64_t FramesWritten() const { return frames_written_; }
+  // What the file holds so far.
+  uint64_t FileBytes() const { return output_.file.Size(); }
 
  private:
   std::string Failure(const std::string& why);

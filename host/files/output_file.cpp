@@ -91,6 +91,12 @@ std::string OutputFile::Open(const std::string& path) {
   return {};
 }
 
+uint64_t OutputFile::Size() const {
+  struct stat info {};
+  if (fd_ < 0 || fstat(fd_, &info) != 0) return 0;
+  return static_cast<uint64_t>(info.st_size);
+}
+
 bool OutputFile::Seekable() const { return fd_ >= 0 && lseek(fd_, 0, SEEK_CUR) >= 0; }
 
 std::string OutputFile::Write(const void* data, size_t size) {

@@ -6,6 +6,7 @@
 // replaced (writing to a null device works, and the node stays a node).
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace host {
@@ -31,6 +32,8 @@ class OutputFile {
   int Descriptor() const { return fd_; }
   // False for a FIFO or a terminal, which a writer cannot go back in.
   bool Seekable() const;
+  // What the file holds so far (whoever writes it), 0 when it is not open.
+  uint64_t Size() const;
 
   // Appends all of the bytes; returns a one-line error, empty on success.
   std::string Write(const void* data, size_t size);

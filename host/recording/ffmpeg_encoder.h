@@ -14,6 +14,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -22,14 +23,15 @@
 #include <vector>
 
 #include "host/recording/bounded_queue.h"
-#include "host/recording/nearest_scaler.h"
 #include "host/recording/video_format.h"
+#include "host/recording/video_picture.h"
 
 namespace host {
 
 // ffmpeg's arguments after the program name, writing to output_url.
 std::vector<std::string> FfmpegArguments(const VideoSettings& settings, const std::string& output_url);
 
+// One encoding per encoder.
 class FfmpegEncoder {
  public:
   FfmpegEncoder() = default;
@@ -59,8 +61,6 @@ class FfmpegEncoder {
   void Abort();
 
   bool Running() const { return pid_ > 0; }
-  // Bytes handed to ffmpeg so far, pictures and sound together.
-  uint64_t BytesWritten() const { return bytes_written_; }
 
  private:
   struct Picture {
@@ -73,7 +73,7 @@ class FfmpegEncoder {
   void WriteSound(int fd);
   void CollectMessages(int fd);
   bool WriteAll(int fd, const void* data, size_t size);
-  void StopInputs();
+  void EndFfmpeg();
   // Ends the inputs and waits for ffmpeg (killed at once, or when it lingers
   // after a failed write) and the threads; returns why it failed, if it did.
   std::string Reap(bool kill_at_once);
@@ -89,10 +89,12 @@ class FfmpegEncoder {
   std::mutex spare_mutex_;
   std::vector<std::vector<uint8_t>> spare_pictures_;
   std::atomic<bool> input_failed_{false};
-  std::atomic<uint64_t> bytes_written_{0};
+  std::atomic<bool> complained_{false};
   std::mutex message_mutex_;
-  std::string messages_;  // the tail of what ffmpeg printed
-  std::string failure_;   // once the encoding has failed
+  std::condition_variable messages_ended_;
+  bool messages_done_ = false;  // ffmpeg's output has ended, under message_mutex_ as is:
+  std::string first_message_;
+  std::string failure_;  // once the encoding has failed
 
   static constexpr size_t kQueuedPictures = 8;
   static constexpr size_t kQueuedSoundBlocks = 64;

@@ -17,6 +17,7 @@
 #include "host/files/output_file.h"
 #include "host/files/run_files.h"
 #include "host/signals/stop_signal.h"
+#include "host/terminal/progress_line.h"
 #include "host/zwermplay/live_controls.h"
 #include "host/zwermplay/module_check.h"
 #include "host/zwermplay/options.h"
@@ -38,7 +39,7 @@ double CpuSeconds() {
 
 class Program {
  public:
-  Program(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
+  Program(std::FILE* out, std::FILE* err) : out_(out), err_(err), progress_(err) {}
 
   int Run(int argc, const char* const* argv) {
     const cli::Parsed<Options> parsed = ParseOptions(argc, argv);
@@ -154,9 +155,8 @@ class Program {
     } else {
       request.stop_requested = [] { return host::StopSignal() != 0; };
     }
-    show_progress_ = isatty(fileno(err_)) && !options_.bench && !live_;
-    if (show_progress_) {
-      progress_clock_ = std::chrono::steady_clock::now();
+    if (progress_.Enabled() && !options_.bench && !live_) {
+      progress_start_ = std::chrono::steady_clock::now();
       request.on_progress = [this](double seconds, uint8_t order, uint8_t row) {
         ShowProgress(seconds, order, row);
       };
@@ -238,19 +238,23 @@ class Program {
   }
 
   void ShowProgress(double seconds, uint8_t order, uint8_t row) {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - progress_clock_ < std::chrono::milliseconds(200)) return;
-    progress_clock_ = now;
-    std::fprintf(err_, "\rzwermplay: %7.1f s of music, order %3u row %2u", seconds, order, row);
-    std::fflush(err_);
-    progress_shown_ = true;
+    if (!progress_.Due()) return;
+    host::Progress progress;
+    progress.order = order;
+    progress.row = row;
+    progress.virtual_seconds = seconds;
+    progress.real_seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - progress_start_).count();
+    if (wav_.IsOpen()) progress.outputs = "WAV " + host::ByteCount(wav_.FileBytes());
+    if (flac_.IsOpen()) {
+      progress.outputs +=
+          (progress.outputs.empty() ? "FLAC " : " | FLAC ") + host::ByteCount(flac_.FileBytes());
+    }
+    last_progress_ = host::ProgressText(progress);
+    progress_.Show(last_progress_);
   }
 
-  void EndProgressLine() {
-    if (!progress_shown_) return;
-    std::fputs("\n", err_);
-    progress_shown_ = false;
-  }
+  void EndProgressLine() { progress_.End(last_progress_); }
 
   std::FILE* out_;
   std::FILE* err_;
@@ -264,9 +268,9 @@ class Program {
   bool no_device_ = false;
   std::optional<LiveControls> live_controls_;
   std::string summary_;
-  bool show_progress_ = false;
-  bool progress_shown_ = false;
-  std::chrono::steady_clock::time_point progress_clock_;
+  host::ProgressLine progress_;
+  std::string last_progress_;
+  std::chrono::steady_clock::time_point progress_start_;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -15,14 +16,11 @@
 #include "host/common/live_audio.h"
 #include "host/common/live_input.h"
 #include "host/common/real_time_pacer.h"
-#include "host/common/sound_file.h"
-#include "host/files/output_file.h"
-#include "host/files/run_files.h"
 #include "host/signals/stop_signal.h"
-#include "host/zwermvonk/event_log.h"
+#include "host/terminal/progress_line.h"
+#include "host/zwermvonk/demo_outputs.h"
 #include "host/zwermvonk/live_geometry.h"
 #include "host/zwermvonk/live_view.h"
-#include "host/zwermvonk/png_writer.h"
 #include "host/zwermvonk/preflight.h"
 #include "platform/gf1.h"
 #include "platform/machine.h"
@@ -44,6 +42,7 @@ struct OutputFailed {};
 
 constexpr int kExitOutputFailed = 2;
 constexpr int kExitSongNeverMeetsTheScenes = 1;  // as for music that does not load
+constexpr std::chrono::milliseconds kQuietConsoleBeforeProgress{500};
 
 std::vector<std::string> HostEnvironment() {
   std::vector<std::string> entries;
@@ -51,23 +50,12 @@ std::vector<std::string> HostEnvironment() {
   return entries;
 }
 
-void WriteConsole(platform::ConsoleStream stream, std::string_view utf8, bool clear_screen) {
-  if (clear_screen) {
-    // As the mode change cleared the PC's screen; a pipe or file gets nothing for it.
-    if (isatty(STDOUT_FILENO)) std::fputs("\x1b[2J\x1b[H", stdout);
-    std::fflush(stdout);
-    return;
-  }
-  std::FILE* out = stream == platform::ConsoleStream::kError ? stderr : stdout;
-  if (out == stderr) std::fflush(stdout);
-  std::fwrite(utf8.data(), 1, utf8.size(), out);
-  std::fflush(out);
-}
+double Seconds(Picoseconds t) { return static_cast<double>(t) / platform::kPicosecondsPerSecond; }
 
 class Session {
  public:
   explicit Session(const DemoOptions& options)
-      : options_(options), machine_(Profile(options)), pacer_(audio_out_) {
+      : options_(options), machine_(Profile(options)), pacer_(audio_out_), progress_(stderr) {
     card_audio_.SetDevice(&audio_out_);
   }
 
@@ -80,19 +68,22 @@ class Session {
       std::fprintf(stderr, "zwermvonk: %s\n", preflight.error.c_str());
       return kExitSongNeverMeetsTheScenes;
     }
-    if (std::string error = OpenOutputs(); !error.empty()) {
+    if (std::string error = outputs_.Open(options_, machine_); !error.empty()) {
       std::fprintf(stderr, "zwermvonk: %s\n", error.c_str());
-      return 2;
+      return kExitOutputFailed;
     }
     Prepare(machine_);
-    machine_.Console().SetSink(&WriteConsole);
+    machine_.Console().SetSink([this](platform::ConsoleStream stream, std::string_view utf8,
+                                      bool clear_screen) { WriteConsole(stream, utf8, clear_screen); });
     if (options_.max_seconds) {
       machine_.SetTimeLimit(
           static_cast<Picoseconds>(*options_.max_seconds * platform::kPicosecondsPerSecond));
     }
     if (!options_.headless) OpenLive();
+    // Long work shows how far it has come.
+    show_progress_ = options_.fast && outputs_.AnyOpen() && progress_.Enabled();
     // Frames are composed only to be shown or recorded.
-    machine_.Vga().SetComposing(view_.IsOpen() || !options_.frames_directory.empty());
+    machine_.Vga().SetComposing(view_.IsOpen() || outputs_.TakeFrames());
     machine_.SetHostTurn([this](uint32_t) { Turn(); });
 
     // With the window, the machine runs on a thread of its own and the window
@@ -111,13 +102,14 @@ class Session {
     }
     // Whatever ended the run, what was written so far is closed as whole
     // files; only an output that failed is removed.
-    if (std::string error = CloseOutputs(); !error.empty()) {
-      std::fprintf(stderr, "zwermvonk: %s\n", error.c_str());
+    if (std::string error = outputs_.Close(); !error.empty()) {
+      Say("zwermvonk: %s\n", error.c_str());
       if (code_ == 0) code_ = kExitOutputFailed;
+    } else if (recording_instead_) {
+      Say("zwermvonk: the recording is at %s\n", std::filesystem::absolute(outputs_.Video().Path()).c_str());
     }
     if (stopped_ && StopSignal() != 0) {
-      std::fflush(stdout);
-      std::fprintf(stderr, "\nzwermvonk: stopped by %s\n", SignalName(StopSignal()).c_str());
+      Say("%szwermvonk: stopped by %s\n", FreshLine(), SignalName(StopSignal()).c_str());
     }
     return code_;
   }
@@ -129,6 +121,7 @@ class Session {
   bool RunMachine() {
     SystemScope scope(machine_);
     pacer_.Start(machine_.Now());
+    real_start_ = std::chrono::steady_clock::now();
     bool ended_by_itself = false;
     try {
       code_ = RunZwermvonk();
@@ -137,9 +130,9 @@ class Session {
       code_ = exit.code;
       ended_by_itself = true;
     } catch (const platform::TimeLimitReached&) {
-      std::fflush(stdout);
-      std::fprintf(stderr, "\nzwermvonk: stopped after %g seconds of virtual time (--max-seconds)\n",
-                   *options_.max_seconds);
+      EndProgress();
+      Say("%szwermvonk: stopped after %g seconds of virtual time (--max-seconds)\n", FreshLine(),
+          *options_.max_seconds);
       code_ = kExitTimeLimit;
     } catch (const StopRequested&) {
       SilenceCard();
@@ -152,13 +145,15 @@ class Session {
     TakeOutputs();
     if (ended_by_itself && machine_.Vga().Composing()) {
       auto closing = std::make_unique<platform::Frame>(machine_.Vga().ScreenNow());
-      WriteFrame(*closing);
+      outputs_.TakeFrame(*closing);
       if (view_.IsOpen()) {
         const uint64_t number = closing->number;
         view_.Frames().Offer(std::move(closing));
         LogFrameOnScreen("window\tclosing", number);
       }
     }
+    // Still under the system's scope, so the line's last state is the song's own.
+    EndProgress();
     return ended_by_itself;
   }
 
@@ -175,27 +170,76 @@ class Session {
     return profile;
   }
 
+  // A line for the user on standard error, after the console's own text.
+  void Say(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+    std::fflush(stdout);
+    va_list arguments;
+    va_start(arguments, format);
+    std::vfprintf(stderr, format, arguments);
+    va_end(arguments);
+  }
+
+  // A report after the demo's console text begins on a line of its own: the
+  // text may have stopped mid-line ("Running..."), unless the progress line
+  // ended last.
+  const char* FreshLine() const { return progress_ended_ ? "" : "\n"; }
+
+  void WriteConsole(platform::ConsoleStream stream, std::string_view utf8, bool clear_screen) {
+    // The progress line makes room on the terminal they share.
+    progress_.Clear();
+    if (clear_screen) {
+      // As the mode change cleared the PC's screen; a pipe or file gets nothing for it.
+      if (isatty(STDOUT_FILENO)) std::fputs("\x1b[2J\x1b[H", stdout);
+      std::fflush(stdout);
+      console_at_line_start_ = true;
+      return;
+    }
+    if (utf8.empty()) return;
+    std::FILE* out = stream == platform::ConsoleStream::kError ? stderr : stdout;
+    if (out == stderr) std::fflush(stdout);
+    std::fwrite(utf8.data(), 1, utf8.size(), out);
+    std::fflush(out);
+    console_at_line_start_ = utf8.back() == '\n';
+    last_console_text_ = std::chrono::steady_clock::now();
+  }
+
   // The window and the sound device; without them the run goes on without
-  // (headless, or silent and paced by the host's clock).
+  // (headless, or silent and paced by the host's clock). With neither, it
+  // records a video instead, which is something the user can watch.
   void OpenLive() {
     ViewSettings settings;
     settings.window = {options_.fullscreen, options_.scale};
     std::error_code error_code;
     settings.screenshot_folder = std::filesystem::current_path(error_code);
-    if (std::string error = view_.Open(settings); !error.empty()) {
-      std::fprintf(stderr, "zwermvonk: no display (%s): running without a window\n", error.c_str());
-    } else if (view_.Scale() < options_.scale && !options_.fullscreen) {
-      std::fprintf(
-          stderr,
-          "zwermvonk: --scale %d (%dx%d) does not fit the display; the window opens at scale %d (%dx%d)\n",
+    const std::string no_window = view_.Open(settings);
+    if (no_window.empty() && view_.Scale() < options_.scale && !options_.fullscreen) {
+      Say("zwermvonk: --scale %d (%dx%d) does not fit the display; the window opens at scale %d (%dx%d)\n",
           options_.scale, kUnscaledWindowWidth * options_.scale, kUnscaledWindowHeight * options_.scale,
           view_.Scale(), kUnscaledWindowWidth * view_.Scale(), kUnscaledWindowHeight * view_.Scale());
     }
-    if (options_.fast || machine_.Gf1() == nullptr) return;
-    const int rate = static_cast<int>(machine_.Gf1()->OutputRateHz());
-    if (std::string error = audio_out_.Open(rate); !error.empty()) {
-      std::fprintf(stderr, "zwermvonk: no audio device (%s): running silent\n", error.c_str());
+    std::string no_sound;
+    if (!options_.fast && machine_.Gf1() != nullptr) {
+      no_sound = audio_out_.Open(static_cast<int>(machine_.Gf1()->OutputRateHz()));
     }
+    if (!no_window.empty() && !no_sound.empty() && options_.record_file.empty()) {
+      RecordInstead(no_window, no_sound);
+      return;
+    }
+    if (!no_window.empty()) Say("zwermvonk: no display (%s): running without a window\n", no_window.c_str());
+    if (!no_sound.empty()) Say("zwermvonk: no audio device (%s): running silent\n", no_sound.c_str());
+  }
+
+  void RecordInstead(const std::string& no_window, const std::string& no_sound) {
+    if (std::string error = outputs_.OpenStandInRecording(options_.record_size, machine_); !error.empty()) {
+      Say("zwermvonk: no display (%s) and no audio device (%s), and no recording instead (%s): running in "
+          "the console only\n",
+          no_window.c_str(), no_sound.c_str(), error.c_str());
+      return;
+    }
+    Say("zwermvonk: no display (%s) and no audio device (%s): recording the demo to %s as fast as it goes\n",
+        no_window.c_str(), no_sound.c_str(), outputs_.Video().Path().c_str());
+    options_.fast = true;
+    recording_instead_ = true;
   }
 
   // After a stop, still on the machine: the player lets go of the timer and
@@ -209,60 +253,11 @@ class Session {
     ResetGus();
   }
 
-  // Every output is opened (its folder tried) before the run; one that is a
-  // data file, or that another output writes too, is refused.
-  std::string OpenOutputs() {
-    RunFiles files;
-    for (const char* data : {"kobaltje.mod", "kobaltje.gfx"}) {
-      files.AddInput("the data file", (std::filesystem::path(options_.data_directory) / data).string());
-    }
-    if (!options_.frames_directory.empty()) files.AddOutput("--frames", options_.frames_directory);
-    if (!options_.wav_file.empty()) files.AddOutput("--wav", options_.wav_file);
-    if (!options_.events_file.empty()) files.AddOutput("--events", options_.events_file);
-    if (std::string clash = files.Clash(); !clash.empty()) return clash;
-    if (!options_.frames_directory.empty()) {
-      std::error_code error;
-      std::filesystem::create_directories(options_.frames_directory, error);
-      if (error) return "cannot create " + options_.frames_directory + ": " + error.message();
-      if (std::string problem = CheckOutputFolder(options_.frames_directory); !problem.empty())
-        return problem;
-    }
-    if (!options_.wav_file.empty()) {
-      if (machine_.Gf1() == nullptr) return "--wav needs a sound card in the machine";
-      // The card plays at the rate its active voices give; the player keeps 14 (44100 Hz).
-      const int rate = static_cast<int>(machine_.Gf1()->OutputRateHz());
-      if (std::string error = wav_.Open(options_.wav_file, SoundFileFormat::kWav, rate, 2); !error.empty()) {
-        return error;
-      }
-      card_audio_.AddFile(&wav_);
-    }
-    if (!options_.events_file.empty()) {
-      if (std::string error = events_.Open(options_.events_file); !error.empty()) return error;
-      machine_.SetEventSink(
-          [this](Picoseconds time, std::string_view fields) { events_.Write(time, fields); });
-    }
-    return {};
-  }
-
-  // The first output's failure, empty while they all work.
-  std::string OutputError() const {
-    if (!frame_error_.empty()) return frame_error_;
-    if (!card_audio_.Error().empty()) return card_audio_.Error();
-    return events_.Error();
-  }
-
-  std::string CloseOutputs() {
-    std::string error = OutputError();
-    if (std::string wav_error = wav_.Close(); error.empty()) error = wav_error;
-    if (std::string events_error = events_.Close(); error.empty()) error = events_error;
-    return error;
-  }
-
   // The host's turn: the outputs, then real time, then the window and the user.
   // A failed output or a stop signal ends the run here, in every mode.
   void Turn() {
     TakeOutputs();
-    if (!OutputError().empty()) throw OutputFailed{};
+    if (!outputs_.Error().empty()) throw OutputFailed{};
     if (StopSignal() != 0) throw StopRequested{};
     if (!options_.fast) pacer_.PaceTo(machine_.Now());
     if (view_.IsOpen()) {
@@ -277,6 +272,7 @@ class Session {
     } else if (audio_out_.IsOpen() && PollStopRequest()) {
       throw StopRequested{};
     }
+    if (show_progress_ && progress_.Due()) ShowProgress();
   }
 
   // Holds the turn, and with it the machine's clock, while the user keeps the
@@ -286,7 +282,7 @@ class Session {
     audio_out_.Pause(true);
     LogFrameOnScreen("window\tpause", offered_number_);
     const bool resumed = view_.HoldWhilePaused();
-    if (resumed) events_.Write(machine_.Now(), "window\tresume");
+    if (resumed) outputs_.LogEvent(machine_.Now(), "window\tresume");
     audio_out_.Pause(false);
     // Without a sound device the host's clock paces: it starts again from here.
     pacer_.Start(machine_.Now());
@@ -299,45 +295,76 @@ class Session {
     if (offered) shown = view_.WaitUntilShown(*offered);
     std::string line = fields;
     if (shown) line += "\t" + std::to_string(shown->number) + "\t" + FormatMilliseconds(shown->time);
-    events_.Write(machine_.Now(), line);
+    outputs_.LogEvent(machine_.Now(), line);
   }
 
   // The card's output, then the frames completed since the last turn (each
-  // to --frames; the newest kept for the window). Sound first: the device
+  // to the outputs; the newest kept for the window). Sound first: the device
   // must not run dry while the frames are written.
   void TakeOutputs() {
-    if (platform::Gf1* card = machine_.Gf1()) card_audio_.Drain(*card, machine_.Now());
+    if (platform::Gf1* card = machine_.Gf1()) {
+      card_audio_.Drain(*card, machine_.Now());
+      const std::vector<int16_t>& sound = card_audio_.LastTaken();
+      outputs_.TakeSound(sound.data(), sound.size() / 2);
+    }
     platform::Vga& vga = machine_.Vga();
     while (std::unique_ptr<platform::Frame> frame = vga.TakeFrame()) {
-      WriteFrame(*frame);
+      outputs_.TakeFrame(*frame);
       vga.GiveBack(std::move(newest_));
       newest_ = std::move(frame);
     }
   }
 
-  // --frames: every frame, named by its number; text frames at 720x400.
-  void WriteFrame(const platform::Frame& frame) {
-    if (options_.frames_directory.empty() || !frame_error_.empty()) return;
-    char name[32];
-    std::snprintf(name, sizeof name, "frame_%06llu.png", static_cast<unsigned long long>(frame.number));
-    frame_error_ =
-        WriteRgbPng(options_.frames_directory + "/" + name, frame.rgb.data(), frame.width, frame.height);
+  Progress CurrentProgress() const {
+    Progress progress;
+    // Read free of cost: the turn must not move the machine's clock.
+    const PlayerSnapshot player = ReadPlayerSnapshot();
+    progress.order = player.order;
+    progress.row = player.row;
+    progress.virtual_seconds = Seconds(machine_.Now());
+    progress.real_seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - real_start_).count();
+    progress.outputs = outputs_.Written();
+    return progress;
+  }
+
+  void ShowProgress() {
+    if (!console_at_line_start_ && isatty(STDOUT_FILENO)) {
+      // The console's line is still open ("Loading music..."): the line
+      // waits until it has been quiet a while, then goes below it.
+      if (std::chrono::steady_clock::now() - last_console_text_ < kQuietConsoleBeforeProgress) return;
+      std::fputs("\n", stdout);
+      std::fflush(stdout);
+      console_at_line_start_ = true;
+    }
+    progress_.Show(ProgressText(CurrentProgress()));
+  }
+
+  void EndProgress() {
+    if (!progress_.Shown()) return;
+    progress_.End(ProgressText(CurrentProgress()));
+    progress_ended_ = true;
   }
 
   DemoOptions options_;
   platform::Machine machine_;
-  EventLog events_;
-  SoundFileWriter wav_;
+  DemoOutputs outputs_;
   LiveView view_;
   LiveAudio audio_out_;
   CardAudio card_audio_;
   RealTimePacer pacer_;
   std::unique_ptr<platform::Frame> newest_;  // the newest frame, not yet offered to the window
   std::optional<uint64_t> offered_number_;
-  std::string frame_error_;
   int code_ = 0;
   bool stopped_ = false;
   bool failed_ = false;
+  bool recording_instead_ = false;
+  ProgressLine progress_;
+  bool show_progress_ = false;
+  bool progress_ended_ = false;
+  bool console_at_line_start_ = true;
+  std::chrono::steady_clock::time_point last_console_text_;
+  std::chrono::steady_clock::time_point real_start_;
 };
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "host/zwermvonk/options.h"
 
+#include <charconv>
+
 #include "host/cli/option_values.h"
+#include "host/recording/video_format.h"
 
 namespace host {
 namespace {
@@ -8,6 +11,9 @@ namespace {
 constexpr int kLargestScale = 16;  // 5120x3840; the window is clamped to the display in any case
 constexpr uint32_t kLargestHeapKib = 4096;
 constexpr double kLongestRunSeconds = 1e6;
+// Videos from a quarter of the default to the largest window's size.
+constexpr int kSmallestRecordHeight = 240;
+constexpr int kLargestRecordHeight = 3840;
 
 enum Option {
   kHeadless,
@@ -18,6 +24,8 @@ enum Option {
   kFrames,
   kWav,
   kEvents,
+  kRecord,
+  kRecordSize,
   kHeapKib,
   kMaxSeconds,
 };
@@ -29,9 +37,13 @@ constexpr cli::OptionSpec kOptions[] = {
     {kScale, "--scale", "N",
      "open the window at N times 320x240 (1 to 16, default 3), at most as large as the display"},
     {kData, "--data", "DIR", "read kobaltje.mod and kobaltje.gfx from DIR"},
-    {kFrames, "--frames", "DIR", "write every graphics frame as DIR/frame_NNNNNN.png (320x200 RGB)"},
+    {kFrames, "--frames", "DIR",
+     "write every frame as DIR/frame_NNNNNN.png by its number (320x200 RGB, text frames 720x400)"},
     {kWav, "--wav", "FILE", "write the sound card's output (16-bit stereo) as a WAV file"},
     {kEvents, "--events", "FILE", "write the event log: mode changes, scene starts and ends, position waits"},
+    {kRecord, "--record", "FILE",
+     "record a video with sound through ffmpeg: .mp4 or .mkv (H.264, AAC) or .webm (VP9, Opus)"},
+    {kRecordSize, "--record-size", "WxH", "the video's size, 4:3 (default 1600x1200: each pixel 5x6)"},
     {kHeapKib, "--heap-kib", "N", "free conventional memory for the program, in KiB (default 600)"},
     {kMaxSeconds, "--max-seconds", "N", "end a run that has not finished after N seconds of virtual time"},
 };
@@ -59,6 +71,31 @@ constexpr cli::ProgramInfo kProgram{
     kExitCodes,
 };
 
+// WxH: whole numbers at 4:3 with an even height (the video's colour is
+// stored for pairs of rows), from 320x240 to 5120x3840.
+std::string ReadRecordSize(std::string_view option, std::string_view text, RecordSize* size) {
+  const std::string error = std::string(option) +
+                            " takes a 4:3 size WxH with an even height from 320x240 to " +
+                            "5120x3840 (like 1600x1200 or 640x480), not '" + std::string(text) + "'";
+  const size_t x = text.find('x');
+  if (x == std::string_view::npos) return error;
+  int width = 0;
+  int height = 0;
+  const std::string_view width_text = text.substr(0, x);
+  const std::string_view height_text = text.substr(x + 1);
+  for (auto [part, value] : {std::pair{width_text, &width}, std::pair{height_text, &height}}) {
+    const char* end = part.data() + part.size();
+    if (part.empty() || part.front() == '-' || part.front() == '+') return error;
+    if (std::from_chars(part.data(), end, *value).ptr != end) return error;
+  }
+  if (width * 3 != height * 4 || height % 2 != 0 || height < kSmallestRecordHeight ||
+      height > kLargestRecordHeight) {
+    return error;
+  }
+  *size = {width, height};
+  return {};
+}
+
 std::string Read(const cli::GivenOption& given, DemoOptions& o) {
   switch (static_cast<Option>(given.id)) {
     case kHeadless:
@@ -80,6 +117,16 @@ std::string Read(const cli::GivenOption& given, DemoOptions& o) {
       return cli::ReadPath(given.name, given.value, &o.wav_file);
     case kEvents:
       return cli::ReadPath(given.name, given.value, &o.events_file);
+    case kRecord:
+      if (std::string error = cli::ReadPath(given.name, given.value, &o.record_file); !error.empty()) {
+        return error;
+      }
+      if (!ContainerForPath(o.record_file)) {
+        return std::string(given.name) + " writes .mp4, .mkv or .webm files, not '" + o.record_file + "'";
+      }
+      return {};
+    case kRecordSize:
+      return ReadRecordSize(given.name, given.value, &o.record_size);
     case kHeapKib: {
       uint32_t kib = 0;
       std::string error = cli::ReadWholeNumber<uint32_t>(given.name, given.value, 1, kLargestHeapKib, &kib);

@@ -14,13 +14,21 @@ namespace host {
 // A run that reached --max-seconds, as `timeout` reports it.
 inline constexpr int kExitTimeLimit = 124;
 
+struct RecordSize {
+  int width = 1600;  // a graphics pixel is 5x6 there: 4:3 like the monitor
+  int height = 1200;
+  bool operator==(const RecordSize&) const = default;
+};
+
 struct DemoOptions {
   bool headless = false;
-  bool fast = false;                  // as fast as possible instead of real time
-  std::string data_directory;         // where kobaltje.mod and kobaltje.gfx are read; empty: look for them
-  std::string frames_directory;       // one PNG per graphics frame
-  std::string wav_file;               // the card's output
-  std::string events_file;            // the program's event log
+  bool fast = false;             // as fast as possible instead of real time
+  std::string data_directory;    // where kobaltje.mod and kobaltje.gfx are read; empty: look for them
+  std::string frames_directory;  // one PNG per graphics frame
+  std::string wav_file;          // the card's output
+  std::string events_file;       // the program's event log
+  std::string record_file;       // a video with sound
+  RecordSize record_size;
   std::optional<uint32_t> heap_kib;   // the DOS heap budget
   std::optional<double> max_seconds;  // of virtual time
   bool fullscreen = false;            // the live window fills the screen

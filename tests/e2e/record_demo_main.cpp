@@ -12,9 +12,11 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "demo_record.h"
-#include "host/zwermvonk/png_writer.h"
+#include "host/files/output_file.h"
+#include "host/png/png_encoder.h"
 
 namespace {
 
@@ -52,8 +54,11 @@ int main(int argc, char** argv) {
     for (auto& [seconds, written] : sheet_seconds) {
       if (written || frame.time < seconds * platform::kPicosecondsPerSecond) continue;
       const std::string path = sheet_dir + "/sheet_" + std::to_string(seconds) + ".png";
-      sheet_error =
-          host::WriteRgbPng(path, frame.rgb.data(), platform::kScreenWidth, platform::kScreenHeight);
+      std::vector<uint8_t> png;
+      sheet_error = host::EncodePng({static_cast<uint32_t>(frame.width), static_cast<uint32_t>(frame.height),
+                                     frame.rgb.data(), nullptr, 1},
+                                    &png);
+      if (sheet_error.empty()) sheet_error = host::WriteOutputFile(path, png.data(), png.size());
       written = true;
     }
   };

@@ -3,6 +3,7 @@
 // as ffprobe reports them, and its pictures and sound decoded back to raw
 // samples, so tests compare what a viewer would see and hear.
 
+#include <png.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "host/recording/video_picture.h"
 #include "tests/host/program_run.h"
 
 namespace test_support {
@@ -77,6 +79,35 @@ inline std::vector<int16_t> DecodeSound(const std::filesystem::path& file, int r
   std::vector<int16_t> samples(run.out.size() / 2);
   std::memcpy(samples.data(), run.out.data(), samples.size() * 2);
   return samples;
+}
+
+// A PNG file's pixels as 8-bit RGB, empty when it is no whole PNG.
+inline std::vector<uint8_t> ReadPngRgb(const std::filesystem::path& path, int* width = nullptr,
+                                       int* height = nullptr) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+  if (width != nullptr) *width = static_cast<int>(image.width);
+  if (height != nullptr) *height = static_cast<int>(image.height);
+  return rgb;
+}
+
+// An RGB picture at another size, nearest-neighbour as the video scales it:
+// what the decoded video should show, within the codec's loss.
+inline std::vector<uint8_t> ScaleRgb(const uint8_t* rgb, int width, int height, int to_width, int to_height) {
+  const std::vector<int> columns = host::NearestSourceIndices(width, to_width);
+  const std::vector<int> rows = host::NearestSourceIndices(height, to_height);
+  std::vector<uint8_t> scaled(static_cast<size_t>(to_width) * to_height * 3);
+  for (int y = 0; y < to_height; ++y) {
+    for (int x = 0; x < to_width; ++x) {
+      const uint8_t* in = rgb + (static_cast<size_t>(rows[y]) * width + columns[x]) * 3;
+      std::copy(in, in + 3, &scaled[(static_cast<size_t>(y) * to_width + x) * 3]);
+    }
+  }
+  return scaled;
 }
 
 // Peak signal to noise ratio of b against a in dB (infinite when equal).

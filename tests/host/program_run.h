@@ -5,6 +5,8 @@
 // hang.
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -129,6 +131,51 @@ class TestFolder {
  private:
   std::filesystem::path path_;
 };
+
+// Runs a program as RunProgram does, but with standard input, output and
+// error all on one new pseudo-terminal, in raw mode so that the bytes are as
+// written; `out` holds everything the terminal showed.
+inline ProgramRun RunOnTerminal(const std::filesystem::path& program, const std::vector<std::string>& args,
+                                const std::filesystem::path& folder, const Environment& environment = {},
+                                std::chrono::seconds time_limit = std::chrono::seconds(60)) {
+  ProgramRun run;
+  termios modes{};
+  cfmakeraw(&modes);
+  winsize size{};
+  size.ws_col = 200;
+  size.ws_row = 50;
+  int terminal = -1;
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = forkpty(&terminal, nullptr, &modes, &size);
+  if (pid < 0) return run;
+  if (pid == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    ExecProgram(program, args, environment);
+  }
+  const auto deadline = start + time_limit;
+  char buffer[4096];
+  for (;;) {
+    pollfd readable{terminal, POLLIN, 0};
+    const int left_ms = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+            .count());
+    if (left_ms <= 0 || poll(&readable, 1, left_ms) <= 0) {
+      kill(pid, SIGKILL);
+      run.timed_out = true;
+      break;
+    }
+    // Read until the program's side is closed (EIO on Linux once it has exited).
+    const ssize_t n = read(terminal, buffer, sizeof buffer);
+    if (n <= 0) break;
+    run.out.append(buffer, static_cast<size_t>(n));
+  }
+  close(terminal);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!run.timed_out && WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return run;
+}
 
 inline std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 

@@ -37,6 +37,7 @@ TEST(PngEncoder, RgbAndIndexedPicturesDecodeToTheirPixels) {
   };
   const Case cases[] = {
       {{3, 2, rgb.data(), nullptr, 1}, rgb},
+      {{3, 2, rgb.data(), nullptr, 1, true}, rgb},
       {{3, 2, indices.data(), palette.data(), -1}, expected_indexed},
   };
   for (const Case& c : cases) {

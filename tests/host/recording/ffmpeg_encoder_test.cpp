@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "host/recording/nearest_scaler.h"
 #include "tests/host/media_tools.h"
 
 namespace {
@@ -121,12 +120,11 @@ TEST(FfmpegEncoder, EachContainerHoldsItsCodecsAtTheExactRateWithEveryPictureAnd
     const std::vector<uint8_t> decoded = test_support::DecodePictures(path);
     const size_t frame_bytes = kVideoWidth * kVideoHeight * 3;
     ASSERT_EQ(decoded.size(), frame_bytes * kPictures) << c.name;
-    std::vector<uint8_t> expected(frame_bytes);
     for (int n = 0; n < kPictures; ++n) {
       const std::vector<uint8_t> picture = TestPicture(n);
-      host::ScaleNearest({picture.data(), kPictureWidth, kPictureHeight}, expected.data(), kVideoWidth,
-                         kVideoHeight);
-      EXPECT_GT(test_support::Psnr(expected.data(), &decoded[n * frame_bytes], frame_bytes), 30.0)
+      const std::vector<uint8_t> expected =
+          test_support::ScaleRgb(picture.data(), kPictureWidth, kPictureHeight, kVideoWidth, kVideoHeight);
+      EXPECT_GT(test_support::Psnr(expected.data(), &decoded[n * frame_bytes], frame_bytes), 40.0)
           << c.name << " picture " << n;
     }
 
@@ -160,9 +158,12 @@ TEST(FfmpegEncoder, AProgramThatFailsOrIsMissingIsReportedWithItsOwnWords) {
       {(folder / "absent").string(), "start: the " + (folder / "absent").string() +
                                          " program was not found (it comes with the ffmpeg package)"},
       {FakeProgram(folder, "fails", "echo 'Unknown encoder libx264' >&2; exit 1").string(),
-       "ffmpeg failed (exit status 1): Unknown encoder libx264"},
-      {FakeProgram(folder, "leaves", "exec 3<&- 4<&-; sleep 0.2; echo 'gone early' >&2").string(),
-       "ffmpeg stopped reading its input: gone early"},
+       "ffmpeg failed: Unknown encoder libx264"},
+      // Its first error ends it: a full disk can leave it reading only one input.
+      {FakeProgram(folder, "complains", "echo 'No space left on device' >&2; cat <&4 >\"$0.sound\"").string(),
+       "ffmpeg failed: No space left on device"},
+      {FakeProgram(folder, "leaves", "exec 3<&- 4<&-; sleep 0.2").string(),
+       "ffmpeg stopped reading its input"},
       {FakeProgram(folder, "killed", "kill -9 $$").string(), "ffmpeg failed (ended by signal Killed)"},
   };
   const std::vector<int16_t> sound = TestSound(kRate / 2);

@@ -212,7 +212,7 @@ TEST(DemoFiles, LibrariesLookingForDevicesPrintNothing) {
                                 {"AUDIODEV", "zv_no_such_device"}});
   EXPECT_EQ(run.exit_code, 124) << run.err;
   EXPECT_EQ(test_support::FirstLine(run.err).rfind("zwermvonk: no display (", 0), 0u) << run.err;
-  EXPECT_NE(run.err.find("\nzwermvonk: no audio device ("), std::string::npos) << run.err;
+  EXPECT_NE(test_support::FirstLine(run.err).find(") and no audio device ("), std::string::npos) << run.err;
   std::istringstream lines(run.err);
   for (std::string line; std::getline(lines, line);) {
     if (!line.empty()) {

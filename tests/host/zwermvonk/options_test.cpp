@@ -61,6 +61,8 @@ TEST(DemoOptions, BadValuesAreNamed) {
       {{"--max-seconds", "inf"},
        "--max-seconds takes a number of seconds above 0 and up to 1000000, not 'inf'"},
       {{"--wav", "--fast"}, "--wav needs a value (FILE)"},
+      {{"--record", "demo.avi"}, "--record writes .mp4, .mkv or .webm files, not 'demo.avi'"},
+      {{"--record", "demo"}, "--record writes .mp4, .mkv or .webm files, not 'demo'"},
       {{"extra"}, "unexpected argument 'extra'"},
   };
   for (const Case& c : cases) {
@@ -68,10 +70,28 @@ TEST(DemoOptions, BadValuesAreNamed) {
   }
 }
 
+TEST(DemoOptions, RecordTakesAVideoFileAndA43SizeWithAnEvenHeight) {
+  const auto parsed = Parse({"--record", "out/demo.webm", "--record-size=640x480"});
+  ASSERT_EQ(parsed.error, "");
+  EXPECT_EQ(parsed.options.record_file, "out/demo.webm");
+  EXPECT_EQ(parsed.options.record_size, (RecordSize{640, 480}));
+  EXPECT_EQ(Parse({}).options.record_size, (RecordSize{1600, 1200}));
+  EXPECT_EQ(Parse({"--record-size", "5120x3840"}).options.record_size, (RecordSize{5120, 3840}));
+  EXPECT_EQ(Parse({"--record-size", "320x240"}).options.record_size, (RecordSize{320, 240}));
+  for (const char* size : {"1600x1000", "1600", "x1200", "1600x", "-320x-240", "+320x240", "160x120",
+                           "5128x3846", "324x243", "1600x1200x", "1600X1200", "1600x1200.0", " 1600x1200"}) {
+    EXPECT_EQ(Parse({"--record-size", size}).error,
+              "--record-size takes a 4:3 size WxH with an even height from 320x240 to 5120x3840 (like "
+              "1600x1200 or 640x480), not '" +
+                  std::string(size) + "'")
+        << size;
+  }
+}
+
 TEST(DemoOptions, HelpListsEveryOptionAndTheExitCodes) {
   const std::string help = cli::HelpText(DemoProgram());
-  for (const char* text : {"--headless", "--fullscreen", "--scale N", "--data DIR", "--max-seconds N", "Esc",
-                           "  124 ", "--version"}) {
+  for (const char* text : {"--headless", "--fullscreen", "--scale N", "--data DIR", "--record FILE",
+                           "--record-size WxH", "--max-seconds N", "Esc", "  124 ", "--version"}) {
     EXPECT_NE(help.find(text), std::string::npos) << text;
   }
 }

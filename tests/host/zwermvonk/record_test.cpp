@@ -1,0 +1,236 @@
+// --record as a user meets it: a short run's video judged by ffprobe and by
+// decoding it again against the PNG frames and the WAV of the same run; an
+// ffmpeg that is missing or fails, and a full disk, each said plainly with no
+// file left; a stop that leaves a whole video; and the run that can be
+// neither seen nor heard, which records instead.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/recording/video_format.h"
+#include "platform/clock.h"
+#include "tests/host/media_tools.h"
+#include "tests/host/program_run.h"
+#include "tests/host/special_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::FolderListing;
+using test_support::ProgramRun;
+using test_support::TestFolder;
+
+const fs::path kProgram = fs::path(ZV_BIN_DIR) / "zwermvonk";
+// Small videos keep the tests fast; 320x240 where the pictures are compared
+// would leave the codec little room (each colour sample spans two pixels).
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+ProgramRun Demo(const TestFolder& dir, std::vector<std::string> args,
+                const test_support::Environment& env = {},
+                std::optional<test_support::Interrupt> interrupt = std::nullopt) {
+  args.insert(args.end(), {"--data", ZV_BIN_DIR});
+  if (std::find(args.begin(), args.end(), "--record-size") == args.end()) {
+    args.insert(args.end(), {"--record-size", "320x240"});
+  }
+  return test_support::RunProgram(kProgram, args, dir.path(), env, std::chrono::seconds(60),
+                                  std::move(interrupt));
+}
+
+std::vector<int16_t> ReadWav(const fs::path& path, int* rate) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) return {};
+  std::vector<int16_t> samples(static_cast<size_t>(info.frames) * info.channels);
+  sf_readf_short(file, samples.data(), info.frames);
+  sf_close(file);
+  *rate = info.samplerate;
+  return samples;
+}
+
+// The frames the VGA completes by virtual time t: frame k ends at the
+// retrace, line 412 of its 449.
+int64_t FramesCompletedBy(double seconds) {
+  int64_t frames = 0;
+  while (platform::EventTime(
+             static_cast<uint64_t>(frames) * platform::kLinesPerFrame + platform::kRetraceStartLine,
+             platform::kDotsPerLine, platform::kVgaDotClockHz) <=
+         static_cast<platform::Picoseconds>(seconds * platform::kPicosecondsPerSecond)) {
+    ++frames;
+  }
+  return frames;
+}
+
+TEST(Record, AShortRunIsEveryFrameAtTheVgasRateWithTheSoundInStep) {
+  const TestFolder dir;
+  const ProgramRun run = Demo(dir, {"--headless", "--fast", "--max-seconds", "2.5", "--record", "v.mp4",
+                                    "--record-size", "640x480", "--frames", "fr", "--wav", "a.wav"});
+  ASSERT_EQ(run.exit_code, 124) << run.err;
+  int rate = 0;
+  const std::vector<int16_t> wav = ReadWav(dir / "a.wav", &rate);
+  ASSERT_EQ(rate, 44100);
+  const double seconds = static_cast<double>(wav.size() / 2) / rate;
+  EXPECT_NEAR(seconds, 2.5, 0.02);
+
+  // Every frame from virtual time 0, at exactly 25 175 000 / (800 x 449) Hz.
+  auto video = test_support::ProbeStream(dir / "v.mp4", "v:0");
+  EXPECT_EQ(video["stream.codec_name"], "h264");
+  EXPECT_EQ(video["stream.width"], std::to_string(kWidth));
+  EXPECT_EQ(video["stream.height"], std::to_string(kHeight));
+  EXPECT_EQ(video["stream.r_frame_rate"], "125875/1796");
+  const int64_t frames = FramesCompletedBy(seconds);
+  EXPECT_EQ(video["stream.nb_read_frames"], std::to_string(frames));
+  EXPECT_NEAR(std::stod(video["format.duration"]), seconds, 0.03);
+  auto audio = test_support::ProbeStream(dir / "v.mp4", "a:0");
+  EXPECT_EQ(audio["stream.codec_name"], "aac");
+  EXPECT_EQ(audio["stream.sample_rate"], "44100");
+
+  // Frame n of the video is the run's frame_n.png, the start-up log's text
+  // frames (720x400) and the opening's graphics frames (320x200) alike,
+  // scaled sharply, within the codec's loss.
+  const std::vector<uint8_t> decoded = test_support::DecodePictures(dir / "v.mp4");
+  const size_t frame_bytes = kWidth * kHeight * 3;
+  ASSERT_EQ(decoded.size(), frame_bytes * frames);
+  double worst[2] = {INFINITY, INFINITY};  // text, graphics
+  for (int64_t n = 0; n < frames; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(n));
+    int width = 0;
+    int height = 0;
+    const std::vector<uint8_t> png = test_support::ReadPngRgb(dir / "fr" / name, &width, &height);
+    ASSERT_TRUE((width == 320 && height == 200) || (width == 720 && height == 400)) << name;
+    const std::vector<uint8_t> expected = test_support::ScaleRgb(png.data(), width, height, kWidth, kHeight);
+    double& kind = worst[width == 320 ? 1 : 0];
+    kind = std::min(kind, test_support::Psnr(expected.data(), &decoded[n * frame_bytes], frame_bytes));
+  }
+  EXPECT_GT(worst[0], 30.0) << "dB, the worst of the text frames";
+  EXPECT_GT(worst[1], 30.0) << "dB, the worst of the graphics frames";
+
+  // The sound is the WAV's, at its level, where the pictures are: the lag at
+  // which they match, less where the video starts, is under a frame's time.
+  const std::vector<int16_t> heard = test_support::DecodeSound(dir / "v.mp4", rate);
+  const test_support::SoundMatch match = test_support::MatchSound(wav, heard, 60000, 40000, 1500);
+  EXPECT_GT(match.correlation, 0.98);
+  EXPECT_NEAR(match.level_ratio, 1.0, 0.05);
+  const double offset = static_cast<double>(match.lag) / rate - std::stod(video["stream.start_time"]);
+  EXPECT_LT(std::abs(offset), 1 / host::VgaFrameRate().Hz()) << match.lag;
+}
+
+// A stand-in for ffmpeg, alone on the PATH the demo gets.
+test_support::Environment PathWith(const TestFolder& dir, const std::string& script) {
+  const fs::path folder = dir / "bin";
+  fs::create_directory(folder);
+  if (!script.empty()) {
+    std::ofstream(folder / "ffmpeg") << "#!/bin/sh\n" << script << "\n";
+    fs::permissions(folder / "ffmpeg", fs::perms::owner_all);
+  }
+  return {{"PATH", folder.string()}};
+}
+
+TEST(Record, AMissingOrFailingFfmpegIsSaidPlainlyAndLeavesNoFile) {
+  struct Case {
+    const char* script;  // empty: no ffmpeg at all
+    const char* error;
+  };
+  const Case cases[] = {
+      {"",
+       "zwermvonk: cannot record v.mp4: the ffmpeg program was not found (it comes with the ffmpeg "
+       "package)\n"},
+      {"echo \"Unknown encoder 'libx264'\" >&2; exit 1",
+       "zwermvonk: cannot record v.mp4: ffmpeg failed: Unknown encoder 'libx264'\n"},
+  };
+  for (const Case& c : cases) {
+    const TestFolder dir;
+    // A recording of that name from before stays as it was.
+    test_support::WriteText(dir / "v.mp4", "an earlier recording");
+    const ProgramRun run = Demo(dir, {"--headless", "--fast", "--max-seconds", "5", "--record", "v.mp4"},
+                                PathWith(dir, c.script));
+    EXPECT_EQ(run.exit_code, 2) << c.script;
+    EXPECT_TRUE(run.err.ends_with(c.error)) << run.err;
+    EXPECT_EQ(test_support::ReadText(dir / "v.mp4"), "an earlier recording");
+    EXPECT_EQ(FolderListing(dir.path()), "bin v.mp4") << c.script;
+  }
+  // A missing ffmpeg is found before the demo starts.
+  const TestFolder dir;
+  const ProgramRun run = Demo(dir, {"--headless", "--record", "v.mp4"}, PathWith(dir, ""));
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.out, "");
+}
+
+TEST(Record, AFullDiskEndsTheRunWithTheSystemsWordsAndNoFile) {
+  const TestFolder dir;
+  const test_support::TestMount disk = test_support::TestMount::SmallTmpfs(dir / "disk", 64 * 1024);
+  if (!disk.error().empty()) GTEST_SKIP() << disk.error();
+  const ProgramRun run = Demo(dir, {"--headless", "--fast", "--max-seconds", "30", "--record", "disk/v.mp4"});
+  EXPECT_EQ(run.exit_code, 2) << run.err;
+  EXPECT_EQ(test_support::FirstLine(run.err).rfind("zwermvonk: cannot record disk/v.mp4: ffmpeg failed", 0),
+            0u)
+      << run.err;
+  EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+  EXPECT_EQ(FolderListing(dir / "disk"), "");
+}
+
+TEST(Record, AStopLeavesAWholeVideoOfWhatWasRecorded) {
+  const TestFolder dir;
+  // Stopped once more than the first 1.5 s are in the file (the credits come at 146 s).
+  const fs::path folder = dir.path();
+  const test_support::Interrupt interrupt{
+      SIGINT, [folder] { return test_support::WritingUnderTemporaryName(folder, "v.mkv", 40'000); }};
+  const ProgramRun run = Demo(dir, {"--headless", "--fast", "--record", "v.mkv"}, {}, interrupt);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.err.substr(run.err.rfind('\n', run.err.size() - 2) + 1), "zwermvonk: stopped by SIGINT\n")
+      << run.err;
+  auto video = test_support::ProbeStream(dir / "v.mkv", "v:0");
+  EXPECT_EQ(video["stream.codec_name"], "h264");
+  const double seconds = std::stod(video["format.duration"]);
+  EXPECT_GT(seconds, 1.0);
+  // Frames all through (the file's duration runs to the end of the sound,
+  // which goes on a few milliseconds past the last frame, as the card is
+  // silenced after the stop).
+  EXPECT_NEAR(std::stod(video["stream.nb_read_frames"]), static_cast<double>(FramesCompletedBy(seconds)),
+              3.0);
+  auto audio = test_support::ProbeStream(dir / "v.mkv", "a:0");
+  EXPECT_EQ(audio["stream.codec_name"], "aac");
+  EXPECT_EQ(FolderListing(dir.path()), "v.mkv");
+}
+
+TEST(Record, WithNeitherADisplayNorASoundDeviceItRecordsInsteadUnderAFreeName) {
+  const test_support::Environment nothing_live = {{"SDL_VIDEODRIVER", "zv-no-such-driver"},
+                                                  {"SDL_AUDIODRIVER", "zv-no-such-driver"}};
+  const TestFolder dir;
+  for (const char* name : {"zwermvonk.mp4", "zwermvonk-2.mp4"}) {
+    const ProgramRun run = Demo(dir, {"--max-seconds", "1.5"}, nothing_live);
+    EXPECT_EQ(run.exit_code, 124) << run.err;
+    const std::string said = test_support::FirstLine(run.err);
+    EXPECT_EQ(said.rfind("zwermvonk: no display (", 0), 0u) << said;
+    EXPECT_TRUE(said.ends_with(std::string("): recording the demo to ") + name + " as fast as it goes"))
+        << said;
+    EXPECT_TRUE(run.err.ends_with("zwermvonk: the recording is at " + (dir / name).string() + "\n"))
+        << run.err;
+    auto video = test_support::ProbeStream(dir / name, "v:0");
+    EXPECT_EQ(video["stream.codec_name"], "h264") << name;
+    EXPECT_NEAR(std::stod(video["format.duration"]), 1.5, 0.03) << name;
+  }
+  EXPECT_EQ(FolderListing(dir.path()), "zwermvonk-2.mp4 zwermvonk.mp4");
+}
+
+TEST(Record, WithNeitherAndNoFfmpegItSaysSoInTheSameLineAndRunsInTheConsole) {
+  const TestFolder dir;
+  test_support::Environment env = PathWith(dir, "");
+  env.insert(env.end(), {{"SDL_VIDEODRIVER", "zv-no-such-driver"}, {"SDL_AUDIODRIVER", "zv-no-such-driver"}});
+  const ProgramRun run = Demo(dir, {"--max-seconds", "0.5"}, env);
+  EXPECT_EQ(run.exit_code, 124) << run.err;
+  const std::string said = test_support::FirstLine(run.err);
+  EXPECT_TRUE(said.ends_with(
+      "), and no recording instead (cannot record zwermvonk.mp4: the ffmpeg program was not found (it "
+      "comes with the ffmpeg package)): running in the console only"))
+      << said;
+  EXPECT_EQ(FolderListing(dir.path()), "bin");
+}
+
+}  // namespace
