@@ -16,14 +16,25 @@ constexpr int32_t kHalf = 1 << 15;
 
 uint8_t Fixed(int32_t offset, int32_t sum) { return static_cast<uint8_t>(offset + ((sum + kHalf) >> 16)); }
 
+// For each of to cells, the one of from cells under its centre.
+std::vector<int> NearestSources(int from, int to) {
+  std::vector<int> sources(static_cast<size_t>(to));
+  for (int i = 0; i < to; ++i) sources[i] = NearestSource(i, from, to);
+  return sources;
+}
+
 }  // namespace
 
-std::vector<int> NearestSourceIndices(int from, int to) {
-  std::vector<int> indices(static_cast<size_t>(to));
-  for (int i = 0; i < to; ++i) {
-    indices[i] = static_cast<int>((2 * static_cast<int64_t>(i) + 1) * from / (2 * static_cast<int64_t>(to)));
+std::vector<uint8_t> ScaleNearest(const RgbView& picture, int width, int height) {
+  std::vector<uint8_t> out(static_cast<size_t>(width) * height * 3);
+  const std::vector<int> columns = NearestSources(picture.width, width);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* in =
+        picture.pixels + static_cast<size_t>(NearestSource(y, picture.height, height)) * picture.width * 3;
+    uint8_t* row = &out[static_cast<size_t>(y) * width * 3];
+    for (int x = 0; x < width; ++x) std::memcpy(row + 3 * x, in + 3 * columns[x], 3);
   }
-  return indices;
+  return out;
 }
 
 void ScaleToYuv420(const RgbView& picture, int width, int height, uint8_t* planes) {
@@ -36,8 +47,8 @@ void ScaleToYuv420(const RgbView& picture, int width, int height, uint8_t* plane
     cb[i] = Fixed(128, kCbR * r + kCbG * g + kCbB * b);
     cr[i] = Fixed(128, kCrR * r + kCrG * g + kCrB * b);
   }
-  const std::vector<int> columns = NearestSourceIndices(picture.width, width);
-  const std::vector<int> rows = NearestSourceIndices(picture.height, height);
+  const std::vector<int> columns = NearestSources(picture.width, width);
+  const std::vector<int> rows = NearestSources(picture.height, height);
 
   // Most rows repeat the one above: a copy instead of a gather.
   uint8_t* out = planes;

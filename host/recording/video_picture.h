@@ -1,9 +1,10 @@
 #pragma once
-// A picture as the video stores it: scaled to the video's size by repeating
-// or dropping whole pixels (so a 320x200 frame at 1600x1200 shows each pixel
-// as a sharp 5x6 block), in the form every player expects, BT.709 Y'CbCr at
-// limited range with colour at half resolution both ways (4:2:0). Converting
-// here, from the small picture, is far cheaper than converting the scaled one.
+// Pictures scaled by repeating or dropping whole pixels (so a 320x200 frame at
+// 1600x1200 shows each pixel as a sharp 5x6 block), for the window, its
+// screenshots and the video; and a picture as the video stores it, in the
+// form every player expects, BT.709 Y'CbCr at limited range with colour at
+// half resolution both ways (4:2:0). Converting there, from the small
+// picture, is far cheaper than converting the scaled one.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,8 +18,17 @@ struct RgbView {
   int height = 0;
 };
 
-// For each of to cells, the index of the one of from cells under its centre.
-std::vector<int> NearestSourceIndices(int from, int to);
+// Nearest-neighbour scaling: the source pixel (0 .. source_length - 1) under
+// the centre of target pixel target_index, target_length pixels standing for
+// source_length.
+inline int NearestSource(int target_index, int source_length, int target_length) {
+  return static_cast<int>((2 * static_cast<long long>(target_index) + 1) * source_length /
+                          (2 * target_length));
+}
+
+// The picture at width x height as 8-bit RGB, each pixel the picture's pixel
+// under its centre.
+std::vector<uint8_t> ScaleNearest(const RgbView& picture, int width, int height);
 
 // Bytes of a 4:2:0 picture of that size (even both ways): the Y plane, then Cb, then Cr.
 inline size_t Yuv420Bytes(int width, int height) {

@@ -31,12 +31,4 @@ int FittingScale(int scale, int usable_width, int usable_height);
 // output has no area.
 ViewRect LetterboxRect(int output_width, int output_height);
 
-// Nearest-neighbour scaling: the source pixel (0 .. source_length - 1) under
-// the centre of target pixel target_index, target_length pixels standing for
-// source_length.
-inline int NearestSource(int target_index, int source_length, int target_length) {
-  return static_cast<int>((2 * static_cast<long long>(target_index) + 1) * source_length /
-                          (2 * target_length));
-}
-
 }  // namespace host

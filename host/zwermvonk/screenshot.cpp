@@ -10,7 +10,7 @@
 #include <string>
 
 #include "host/png/png_encoder.h"
-#include "host/zwermvonk/live_geometry.h"
+#include "host/recording/video_picture.h"
 
 namespace host {
 namespace {
@@ -40,21 +40,9 @@ std::string NameFor(uint64_t frame_number, int attempt) {
 
 }  // namespace
 
-std::vector<uint8_t> ScaleNearest(const platform::Frame& frame, int width, int height) {
-  std::vector<uint8_t> out(static_cast<size_t>(width) * height * 3);
-  std::vector<int> source_x(width);
-  for (int x = 0; x < width; ++x) source_x[x] = NearestSource(x, frame.width, width);
-  for (int y = 0; y < height; ++y) {
-    const int source_y = NearestSource(y, frame.height, height);
-    const uint8_t* in = &frame.rgb[static_cast<size_t>(source_y) * frame.width * 3];
-    uint8_t* row = &out[static_cast<size_t>(y) * width * 3];
-    for (int x = 0; x < width; ++x) std::memcpy(row + 3 * x, in + 3 * source_x[x], 3);
-  }
-  return out;
-}
-
 SavedScreenshot SaveScreenshot(const platform::Frame& frame, const std::filesystem::path& folder) {
-  const std::vector<uint8_t> image = ScaleNearest(frame, kScreenshotWidth, kScreenshotHeight);
+  const std::vector<uint8_t> image =
+      ScaleNearest({frame.rgb.data(), frame.width, frame.height}, kScreenshotWidth, kScreenshotHeight);
   std::vector<uint8_t> png;
   if (std::string error = EncodePng({kScreenshotWidth, kScreenshotHeight, image.data(), nullptr, -1}, &png);
       !error.empty()) {

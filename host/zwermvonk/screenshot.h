@@ -15,9 +15,6 @@ namespace host {
 inline constexpr int kScreenshotWidth = 1600;
 inline constexpr int kScreenshotHeight = 1200;
 
-// The frame at width x height, each output pixel the frame's pixel under its centre.
-std::vector<uint8_t> ScaleNearest(const platform::Frame& frame, int width, int height);
-
 struct SavedScreenshot {
   std::filesystem::path path;  // empty when it could not be saved
   std::string error;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "host/recording/video_picture.h"
 #include "host/zwermvonk/live_geometry.h"
 
 namespace host {

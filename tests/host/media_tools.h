@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "host/recording/video_picture.h"
 #include "tests/host/program_run.h"
 
 namespace test_support {
@@ -93,21 +92,6 @@ inline std::vector<uint8_t> ReadPngRgb(const std::filesystem::path& path, int* w
   if (width != nullptr) *width = static_cast<int>(image.width);
   if (height != nullptr) *height = static_cast<int>(image.height);
   return rgb;
-}
-
-// An RGB picture at another size, nearest-neighbour as the video scales it:
-// what the decoded video should show, within the codec's loss.
-inline std::vector<uint8_t> ScaleRgb(const uint8_t* rgb, int width, int height, int to_width, int to_height) {
-  const std::vector<int> columns = host::NearestSourceIndices(width, to_width);
-  const std::vector<int> rows = host::NearestSourceIndices(height, to_height);
-  std::vector<uint8_t> scaled(static_cast<size_t>(to_width) * to_height * 3);
-  for (int y = 0; y < to_height; ++y) {
-    for (int x = 0; x < to_width; ++x) {
-      const uint8_t* in = rgb + (static_cast<size_t>(rows[y]) * width + columns[x]) * 3;
-      std::copy(in, in + 3, &scaled[(static_cast<size_t>(y) * to_width + x) * 3]);
-    }
-  }
-  return scaled;
 }
 
 // Peak signal to noise ratio of b against a in dB (infinite when equal).

@@ -123,7 +123,7 @@ TEST(FfmpegEncoder, EachContainerHoldsItsCodecsAtTheExactRateWithEveryPictureAnd
     for (int n = 0; n < kPictures; ++n) {
       const std::vector<uint8_t> picture = TestPicture(n);
       const std::vector<uint8_t> expected =
-          test_support::ScaleRgb(picture.data(), kPictureWidth, kPictureHeight, kVideoWidth, kVideoHeight);
+          host::ScaleNearest({picture.data(), kPictureWidth, kPictureHeight}, kVideoWidth, kVideoHeight);
       EXPECT_GT(test_support::Psnr(expected.data(), &decoded[n * frame_bytes], frame_bytes), 40.0)
           << c.name << " picture " << n;
     }

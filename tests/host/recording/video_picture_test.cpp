@@ -7,30 +7,33 @@
 
 namespace {
 
-TEST(NearestSourceIndices, WholeFactorsGiveEqualBlocks) {
+TEST(NearestSource, WholeFactorsGiveEqualBlocks) {
   struct Case {
     int from, to, block;
   };
   for (const Case c : {Case{320, 1600, 5}, Case{200, 1200, 6}, Case{720, 1440, 2}, Case{40, 40, 1}}) {
-    const std::vector<int> indices = host::NearestSourceIndices(c.from, c.to);
-    for (int i = 0; i < c.to; ++i)
-      ASSERT_EQ(indices[i], i / c.block) << c.from << " -> " << c.to << " at " << i;
+    for (int i = 0; i < c.to; ++i) {
+      ASSERT_EQ(host::NearestSource(i, c.from, c.to), i / c.block) << c.from << " -> " << c.to << " at " << i;
+    }
   }
 }
 
-TEST(NearestSourceIndices, UnevenFactorsKeepEveryCellInOrderAndNearlyEvenWidths) {
+TEST(NearestSource, UnevenFactorsKeepEveryCellInOrderAndNearlyEvenWidths) {
   // The text frames' 720 columns at 1600: each 2 or 3 wide, none left out.
-  const std::vector<int> up = host::NearestSourceIndices(720, 1600);
   std::vector<int> widths(720, 0);
   for (int i = 0; i < 1600; ++i) {
-    if (i > 0) ASSERT_TRUE(up[i] == up[i - 1] || up[i] == up[i - 1] + 1) << i;
-    ++widths[up[i]];
+    const int source = host::NearestSource(i, 720, 1600);
+    if (i > 0) {
+      const int before = host::NearestSource(i - 1, 720, 1600);
+      ASSERT_TRUE(source == before || source == before + 1) << i;
+    }
+    ++widths[source];
   }
   for (int width : widths) EXPECT_TRUE(width == 2 || width == 3) << width;
   // Fewer cells drop whole ones, in order.
-  const std::vector<int> down = host::NearestSourceIndices(400, 240);
-  for (int i = 1; i < 240; ++i) EXPECT_GT(down[i], down[i - 1]);
-  EXPECT_LT(down.back(), 400);
+  for (int i = 1; i < 240; ++i)
+    EXPECT_GT(host::NearestSource(i, 400, 240), host::NearestSource(i - 1, 400, 240));
+  EXPECT_LT(host::NearestSource(239, 400, 240), 400);
 }
 
 struct Yuv {

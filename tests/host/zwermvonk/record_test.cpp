@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/recording/video_format.h"
+#include "host/recording/video_picture.h"
 #include "platform/clock.h"
 #include "tests/host/media_tools.h"
 #include "tests/host/program_run.h"
@@ -104,7 +105,7 @@ TEST(Record, AShortRunIsEveryFrameAtTheVgasRateWithTheSoundInStep) {
     int height = 0;
     const std::vector<uint8_t> png = test_support::ReadPngRgb(dir / "fr" / name, &width, &height);
     ASSERT_TRUE((width == 320 && height == 200) || (width == 720 && height == 400)) << name;
-    const std::vector<uint8_t> expected = test_support::ScaleRgb(png.data(), width, height, kWidth, kHeight);
+    const std::vector<uint8_t> expected = host::ScaleNearest({png.data(), width, height}, kWidth, kHeight);
     double& kind = worst[width == 320 ? 1 : 0];
     kind = std::min(kind, test_support::Psnr(expected.data(), &decoded[n * frame_bytes], frame_bytes));
   }

@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "host/recording/video_picture.h"
 #include "host/zwermvonk/frame_mailbox.h"
 #include "host/zwermvonk/screenshot.h"
 #include "host/zwermvonk/window_keys.h"
@@ -94,7 +95,7 @@ TEST(Screenshot, EachPixelIsTheFramesPixelUnderItsCentre) {
   frame.height = 2;
   for (int i = 0; i < 8; ++i)
     frame.rgb.insert(frame.rgb.end(), {uint8_t(i), uint8_t(10 + i), uint8_t(20 + i)});
-  const std::vector<uint8_t> scaled = ScaleNearest(frame, 6, 3);
+  const std::vector<uint8_t> scaled = ScaleNearest({frame.rgb.data(), frame.width, frame.height}, 6, 3);
   const int expected_source[3][6] = {{0, 1, 1, 2, 3, 3}, {4, 5, 5, 6, 7, 7}, {4, 5, 5, 6, 7, 7}};
   for (int y = 0; y < 3; ++y) {
     for (int x = 0; x < 6; ++x) {
