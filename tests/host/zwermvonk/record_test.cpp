@@ -234,4 +234,17 @@ TEST(Record, WithNeitherAndNoFfmpegItSaysSoInTheSameLineAndRunsInTheConsole) {
   EXPECT_EQ(FolderListing(dir.path()), "bin");
 }
 
+TEST(Record, AVideoRecordedLiveInTheWindowIsTheOneAFastRunRecords) {
+  const TestFolder dir;
+  const test_support::Environment dummy = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
+  const ProgramRun live = Demo(dir, {"--max-seconds", "1", "--record", "live.mp4"}, dummy);
+  const ProgramRun fast = Demo(dir, {"--headless", "--fast", "--max-seconds", "1", "--record", "fast.mp4"});
+  EXPECT_EQ(live.exit_code, 124) << live.err;
+  EXPECT_EQ(fast.exit_code, 124) << fast.err;
+  // Byte for byte: the same frames and sound, and an encoder that is deterministic.
+  const std::string video = test_support::ReadText(dir / "fast.mp4");
+  EXPECT_GT(video.size(), 1000u);
+  EXPECT_TRUE(test_support::ReadText(dir / "live.mp4") == video);
+}
+
 }  // namespace
