@@ -247,4 +247,15 @@ TEST(Record, AVideoRecordedLiveInTheWindowIsTheOneAFastRunRecords) {
   EXPECT_TRUE(test_support::ReadText(dir / "live.mp4") == video);
 }
 
+TEST(Record, ANameThatLooksLikeAnOptionOrAProtocolIsJustAFileName) {
+  const TestFolder dir;
+  for (const char* name : {"pipe:1.mp4", "-i.mkv", "file:x.webm"}) {
+    const ProgramRun run =
+        Demo(dir, {"--headless", "--fast", "--max-seconds", "0.3", std::string("--record=") + name});
+    EXPECT_EQ(run.exit_code, 124) << name << run.err;
+    EXPECT_NE(test_support::ProbeStream(dir / name, "v:0")["stream.codec_name"], "") << name;
+  }
+  EXPECT_EQ(FolderListing(dir.path()), "-i.mkv file:x.webm pipe:1.mp4");
+}
+
 }  // namespace
