@@ -1,5 +1,7 @@
 #include "host/cli/command_line.h"
 
+#include "host/cli/option_values.h"
+
 namespace cli {
 namespace {
 
@@ -32,7 +34,7 @@ CommandLine SplitCommandLine(std::span<const OptionSpec> table, int argc, const 
       return line;
     }
     if (!word.starts_with("--")) {
-      line.error = "unknown option '" + std::string(word) + "'";
+      line.error = "unknown option " + Quoted(word);
       return line;
     }
     const size_t equals = word.find('=');
@@ -48,7 +50,7 @@ CommandLine SplitCommandLine(std::span<const OptionSpec> table, int argc, const 
     }
     const OptionSpec* spec = Find(table, name);
     if (spec == nullptr) {
-      line.error = "unknown option '" + std::string(name) + "'";
+      line.error = "unknown option " + Quoted(name);
       return line;
     }
     GivenOption given{spec->id, spec->name, {}};

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "host/files/printable_text.h"
+
 namespace cli {
 namespace {
 
@@ -15,9 +17,9 @@ bool ParseDecimal(std::string_view text, T* value) {
   return !text.empty() && result.ec == std::errc() && result.ptr == end;
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
-
 }  // namespace
+
+std::string Quoted(std::string_view word) { return "'" + host::PrintableText(word) + "'"; }
 
 std::string ReadWholeNumber(std::string_view option, std::string_view text, int64_t min, int64_t max,
                             int64_t* value) {

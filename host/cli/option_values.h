@@ -10,6 +10,11 @@
 
 namespace cli {
 
+// A word of the command line quoted for a message: 'word', with its control
+// characters shown as '.', so a file name made to hold escape codes cannot
+// drive the terminal through an error report.
+std::string Quoted(std::string_view word);
+
 // A whole number from min to max: "--scale takes a whole number from 1 to 16, not '17'".
 std::string ReadWholeNumber(std::string_view option, std::string_view text, int64_t min, int64_t max,
                             int64_t* value);

@@ -76,7 +76,7 @@ constexpr cli::ProgramInfo kProgram{
 std::string ReadRecordSize(std::string_view option, std::string_view text, RecordSize* size) {
   const std::string error = std::string(option) +
                             " takes a 4:3 size WxH with an even height from 320x240 to " +
-                            "5120x3840 (like 1600x1200 or 640x480), not '" + std::string(text) + "'";
+                            "5120x3840 (like 1600x1200 or 640x480), not " + cli::Quoted(text);
   const size_t x = text.find('x');
   if (x == std::string_view::npos) return error;
   int width = 0;
@@ -122,7 +122,8 @@ std::string Read(const cli::GivenOption& given, DemoOptions& o) {
         return error;
       }
       if (!ContainerForPath(o.record_file)) {
-        return std::string(given.name) + " writes .mp4, .mkv or .webm files, not '" + o.record_file + "'";
+        return std::string(given.name) + " writes .mp4, .mkv or .webm files, not " +
+               cli::Quoted(o.record_file);
       }
       return {};
     case kRecordSize:
@@ -151,7 +152,7 @@ cli::Parsed<DemoOptions> ParseDemoOptions(int argc, const char* const* argv) {
   const cli::CommandLine line = cli::SplitCommandLine(kOptions, argc, argv);
   cli::Parsed<DemoOptions> parsed = cli::ReadOptions<DemoOptions>(line, Read);
   if (parsed.Runs() && !line.operands.empty()) {
-    parsed.error = "unexpected argument '" + line.operands.front() + "'";
+    parsed.error = "unexpected argument " + cli::Quoted(line.operands.front());
   }
   return parsed;
 }

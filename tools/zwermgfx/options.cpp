@@ -1,5 +1,6 @@
 #include "tools/zwermgfx/options.h"
 
+#include "host/cli/option_values.h"
 #include "host/signals/stop_signal.h"
 #include "tools/zwermgfx/commands.h"
 
@@ -88,7 +89,7 @@ cli::Parsed<GfxCommand> ParseGfxCommand(int argc, const char* const* argv) {
     }
     return parsed;
   }
-  parsed.error = "unknown command '" + name + "' (pack, unpack or list)";
+  parsed.error = "unknown command " + cli::Quoted(name) + " (pack, unpack or list)";
   return parsed;
 }
 

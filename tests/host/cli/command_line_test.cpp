@@ -75,6 +75,9 @@ TEST(SplitCommandLine, ErrorsNameTheWord) {
       {{"--help=1"}, "--help takes no value"},
       {{"--version=yes"}, "--version takes no value"},
       {{"--no-such", "--help"}, "unknown option '--no-such'"},  // an error before --help stands
+      // A word made to hold escape codes reaches the terminal without them.
+      {{"--\x1b]0;owned\x07"}, "unknown option '--.]0;owned.'"},
+      {{"-\x1b[2J"}, "unknown option '-.[2J'"},
   };
   for (const auto& [args, error] : cases) {
     std::vector<const char*> argv{"program"};
