@@ -42,7 +42,9 @@ struct OutputFailed {};
 
 constexpr int kExitOutputFailed = 2;
 constexpr int kExitSongNeverMeetsTheScenes = 1;  // as for music that does not load
-constexpr std::chrono::milliseconds kQuietConsoleBeforeProgress{500};
+// Counted on the machine's clock, so a slow host never breaks into the
+// start-up log: its whole text comes within the first 0.7 s.
+constexpr Picoseconds kQuietConsoleBeforeProgress = platform::kPicosecondsPerSecond;
 
 std::vector<std::string> HostEnvironment() {
   std::vector<std::string> entries;
@@ -200,7 +202,7 @@ class Session {
     std::fwrite(utf8.data(), 1, utf8.size(), out);
     std::fflush(out);
     console_at_line_start_ = utf8.back() == '\n';
-    last_console_text_ = std::chrono::steady_clock::now();
+    last_console_text_ = machine_.Now();
   }
 
   // The window and the sound device; without them the run goes on without
@@ -332,7 +334,7 @@ class Session {
     if (!console_at_line_start_ && isatty(STDOUT_FILENO)) {
       // The console's line is still open ("Loading music..."): the line
       // waits until it has been quiet a while, then goes below it.
-      if (std::chrono::steady_clock::now() - last_console_text_ < kQuietConsoleBeforeProgress) return;
+      if (machine_.Now() - last_console_text_ < kQuietConsoleBeforeProgress) return;
       std::fputs("\n", stdout);
       std::fflush(stdout);
       console_at_line_start_ = true;
@@ -363,7 +365,7 @@ class Session {
   bool show_progress_ = false;
   bool progress_ended_ = false;
   bool console_at_line_start_ = true;
-  std::chrono::steady_clock::time_point last_console_text_;
+  Picoseconds last_console_text_ = 0;
   std::chrono::steady_clock::time_point real_start_;
 };
 
