@@ -10,6 +10,14 @@ void ResetSystemState() {
   ResetDemo();
 }
 
+void SilenceAfterStop(platform::Machine& machine) {
+  machine.SetHostTurn(nullptr);
+  machine.Vga().SetComposing(false);
+  machine.SetTimeLimit(platform::kNever);
+  StopMusic();
+  ResetGus();
+}
+
 SystemScope::SystemScope(platform::Machine& machine) : machine_scope_(machine) { ResetSystemState(); }
 
 SystemScope::~SystemScope() { ResetSystemState(); }

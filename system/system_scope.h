@@ -12,6 +12,12 @@
 // machine that handed it out.
 void ResetSystemState();
 
+// After a host stopped the program from its turn, still on the machine: the
+// player lets go of the timer and the card is reset, so nothing is left
+// sounding. The host takes no more turns and the frames are no longer
+// composed, so nothing interrupts that.
+void SilenceAfterStop(platform::Machine& machine);
+
 // Makes machine the current one for the scope's lifetime, with the system at
 // its state at program start. On leaving, the system is reset again, so that
 // nothing in it points into a machine that is gone, and the machine that was

@@ -8,7 +8,6 @@
 #include "host/web/page_bridge.h"
 #include "platform/gf1.h"
 #include "platform/machine.h"
-#include "player/player.h"
 #include "system/system_scope.h"
 
 namespace host::web {
@@ -50,7 +49,7 @@ class Session {
     } catch (const platform::TimeLimitReached&) {
       code = kExitTimeLimit;
     } catch (const StopRequested&) {
-      SilenceCard();
+      SilenceAfterStop(machine_);
       stopped = true;
     }
     machine_.SetHostTurn(nullptr);
@@ -68,17 +67,6 @@ class Session {
   void Turn() {
     TakeOutputs();
     if (zv_page_pace(static_cast<double>(machine_.Now())) != 0) throw StopRequested{};
-  }
-
-  // After a stop, still on the machine: the player lets go of the timer and
-  // the card is reset, so nothing is left sounding. The host takes no more
-  // turns, so nothing interrupts that.
-  void SilenceCard() {
-    machine_.SetHostTurn(nullptr);
-    machine_.Vga().SetComposing(false);
-    machine_.SetTimeLimit(platform::kNever);
-    StopMusic();
-    ResetGus();
   }
 
   // The card's output, then the newest of the frames completed since the

@@ -137,10 +137,10 @@ class Session {
           *options_.max_seconds);
       code_ = kExitTimeLimit;
     } catch (const StopRequested&) {
-      SilenceCard();
+      SilenceAfterStop(machine_);
       stopped_ = true;
     } catch (const OutputFailed&) {
-      SilenceCard();
+      SilenceAfterStop(machine_);
       failed_ = true;
     }
     machine_.SetHostTurn(nullptr);
@@ -242,17 +242,6 @@ class Session {
         no_window.c_str(), no_sound.c_str(), outputs_.Video().Path().c_str());
     options_.fast = true;
     recording_instead_ = true;
-  }
-
-  // After a stop, still on the machine: the player lets go of the timer and
-  // the card is reset, so nothing is left sounding. The host takes no more
-  // turns, so nothing interrupts that.
-  void SilenceCard() {
-    machine_.SetHostTurn(nullptr);
-    machine_.Vga().SetComposing(false);
-    machine_.SetTimeLimit(platform::kNever);
-    StopMusic();
-    ResetGus();
   }
 
   // The host's turn: the outputs, then real time, then the window and the user.
