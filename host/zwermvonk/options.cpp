@@ -1,6 +1,7 @@
 #include "host/zwermvonk/options.h"
 
 #include <charconv>
+#include <cstdint>
 
 #include "host/cli/option_values.h"
 #include "host/recording/video_format.h"
@@ -88,7 +89,8 @@ std::string ReadRecordSize(std::string_view option, std::string_view text, Recor
     if (part.empty() || part.front() == '-' || part.front() == '+') return error;
     if (std::from_chars(part.data(), end, *value).ptr != end) return error;
   }
-  if (width * 3 != height * 4 || height % 2 != 0 || height < kSmallestRecordHeight ||
+  // In 64 bits: a number near INT_MAX is an error, not an overflow.
+  if (int64_t{width} * 3 != int64_t{height} * 4 || height % 2 != 0 || height < kSmallestRecordHeight ||
       height > kLargestRecordHeight) {
     return error;
   }

@@ -79,7 +79,8 @@ TEST(DemoOptions, RecordTakesAVideoFileAndA43SizeWithAnEvenHeight) {
   EXPECT_EQ(Parse({"--record-size", "5120x3840"}).options.record_size, (RecordSize{5120, 3840}));
   EXPECT_EQ(Parse({"--record-size", "320x240"}).options.record_size, (RecordSize{320, 240}));
   for (const char* size : {"1600x1000", "1600", "x1200", "1600x", "-320x-240", "+320x240", "160x120",
-                           "5128x3846", "324x243", "1600x1200x", "1600X1200", "1600x1200.0", " 1600x1200"}) {
+                           "5128x3846", "324x243", "1600x1200x", "1600X1200", "1600x1200.0", " 1600x1200",
+                           "889888888x1200", "1600x889888888", "2147483647x1610612735"}) {
     EXPECT_EQ(Parse({"--record-size", size}).error,
               "--record-size takes a 4:3 size WxH with an even height from 320x240 to 5120x3840 (like "
               "1600x1200 or 640x480), not '" +
