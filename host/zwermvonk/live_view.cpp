@@ -127,7 +127,7 @@ LiveView::Next LiveView::HandleEvents(bool holding) {
         case SDL_WINDOWEVENT_RESTORED:
           // Drawn again, whole: what the window held may be gone.
           if (on_screen_ && window_.Visible()) {
-            window_.Present(*on_screen_);
+            window_.Present(*on_screen_, nullptr);
             on_screen_drawn_ = true;
           }
           break;
@@ -165,7 +165,7 @@ void LiveView::ShowNewestFrame() {
   if (!visible) {
     on_screen_drawn_ = false;  // drawn when the window is shown again
   } else if (!on_screen_ || !on_screen_drawn_ || !SamePicture(*on_screen_, *frame)) {
-    window_.Present(*frame);
+    window_.Present(*frame, on_screen_ && on_screen_drawn_ ? on_screen_.get() : nullptr);
     on_screen_drawn_ = true;
   }
   mailbox_.Return(std::move(on_screen_));

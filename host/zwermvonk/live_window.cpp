@@ -123,9 +123,9 @@ void LiveWindow::Upload(SDL_Texture* texture, const platform::Frame& frame) {
   SDL_UnlockTexture(texture);
 }
 
-void LiveWindow::Present(const platform::Frame& frame) {
+void LiveWindow::Present(const platform::Frame& frame, const platform::Frame* showing) {
   if (surface_painter_) {
-    surface_painter_->Paint(frame);
+    surface_painter_->Paint(frame, showing);
     return;
   }
   if (renderer_ == nullptr) return;

@@ -46,8 +46,10 @@ class LiveWindow {
   // display's usable area is smaller.
   int Scale() const { return scale_; }
 
-  // Shows the frame, scaled into its 4:3 place.
-  void Present(const platform::Frame& frame);
+  // Shows the frame, scaled into its 4:3 place. showing is the frame the
+  // window holds now, when it is sure to be whole there: only what differs
+  // from it is drawn where that saves work.
+  void Present(const platform::Frame& frame, const platform::Frame* showing);
   void ToggleFullscreen();
   // Shown and not minimised: worth drawing into.
   bool Visible() const;
