@@ -6,8 +6,8 @@ namespace cli {
 namespace {
 
 const OptionSpec* Find(std::span<const OptionSpec> table, std::string_view name) {
-  for (const OptionSpec& spec : table) {
-    if (spec.name == name) return &spec;
+  for (const OptionSpec& option : table) {
+    if (option.name == name) return &option;
   }
   return nullptr;
 }
@@ -48,13 +48,13 @@ CommandLine SplitCommandLine(std::span<const OptionSpec> table, int argc, const 
       }
       return line;
     }
-    const OptionSpec* spec = Find(table, name);
-    if (spec == nullptr) {
+    const OptionSpec* option = Find(table, name);
+    if (option == nullptr) {
       line.error = "unknown option " + Quoted(name);
       return line;
     }
-    GivenOption given{spec->id, spec->name, {}};
-    if (spec->value_name.empty()) {
+    GivenOption given{option->id, option->name, {}};
+    if (option->value_name.empty()) {
       if (value_attached) {
         line.error = std::string(name) + " takes no value";
         return line;
@@ -64,7 +64,7 @@ CommandLine SplitCommandLine(std::span<const OptionSpec> table, int argc, const 
     } else if (i + 1 < argc && !LooksLikeOption(argv[i + 1])) {
       given.value = argv[++i];
     } else {
-      line.error = std::string(name) + " needs a value (" + std::string(spec->value_name) + ")";
+      line.error = std::string(name) + " needs a value (" + std::string(option->value_name) + ")";
       return line;
     }
     line.options.push_back(std::move(given));

@@ -40,10 +40,10 @@ std::string Entry(std::string head, std::string_view text, size_t column) {
   return entry + "\n";
 }
 
-std::string OptionLine(const OptionSpec& spec) {
-  std::string head = "  " + std::string(spec.name);
-  if (!spec.value_name.empty()) head += " " + std::string(spec.value_name);
-  return Entry(head, spec.help, kOptionColumn);
+std::string OptionLine(const OptionSpec& option) {
+  std::string head = "  " + std::string(option.name);
+  if (!option.value_name.empty()) head += " " + std::string(option.value_name);
+  return Entry(head, option.help, kOptionColumn);
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ std::string HelpText(const ProgramInfo& program) {
     forms.remove_prefix(std::min(end + 1, forms.size()));
   }
   text += "\n" + std::string(program.about) + "\n\noptions:\n";
-  for (const OptionSpec& spec : program.options) text += OptionLine(spec);
+  for (const OptionSpec& option : program.options) text += OptionLine(option);
   text += OptionLine(kHelpOption) + OptionLine(kVersionOption);
   text += "\nexit codes:\n";
   for (const ExitCode& exit : program.exit_codes) {
