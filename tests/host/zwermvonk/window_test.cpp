@@ -150,7 +150,7 @@ class XDisplay {
               Output({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, scratch_);
           return root && root->find("window id") != std::string::npos;
         },
-        20s);
+        60s);
   }
   bool Ready() const { return ready_; }
   const std::string& Name() const { return display_; }
@@ -417,13 +417,31 @@ class WindowTest : public ::testing::Test {
 
 TEST_F(WindowTest, InRealTimePausesShowTheRecordedFramesAndF11AndF12Work) {
   // A pause in the start-up log (with F12), one in the opening (with F11 there and back).
-  const FollowedOutput events(dir_ / "live.events");
-  std::unique_ptr<Child> live = Start("live", {"--max-seconds", "5", "--events", events.Path().string(),
-                                               "--wav", (dir_ / "live.wav").string()});
-  ASSERT_FALSE(window_.empty()) << ReadFile(dir_ / "live.err");
-  Key("space");
-  const std::optional<ReportedFrame> in_log = WindowLine(events, "pause", 1);
-  ASSERT_TRUE(in_log) << events.Text() << ReadFile(dir_ / "live.err");
+  // The log lasts the demo's first 0.68 s: on a loaded machine the key can come
+  // later than that, and the run is tried again, up to three times.
+  std::optional<FollowedOutput> followed;
+  std::unique_ptr<Child> live;
+  std::optional<ReportedFrame> in_log;
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    if (live) {
+      live.reset();
+      // Its window gone first, so the next search finds the new one.
+      WaitFor(
+          [&] {
+            return !Output({"xdotool", "search", "--onlyvisible", "--name", "^Zwermvonk$"}, dir_.Path());
+          },
+          10s);
+    }
+    followed.emplace(dir_.Path() / ("live-" + std::to_string(attempt) + ".events"));
+    live = Start("live", {"--max-seconds", "5", "--events", followed->Path().string(), "--wav",
+                          (dir_ / "live.wav").string()});
+    ASSERT_FALSE(window_.empty()) << ReadFile(dir_ / "live.err");
+    Key("space");
+    in_log = WindowLine(*followed, "pause", 1);
+    ASSERT_TRUE(in_log) << followed->Text() << ReadFile(dir_ / "live.err");
+    if (in_log->milliseconds < 679.6) break;
+  }
+  const FollowedOutput& events = *followed;
   EXPECT_LT(in_log->milliseconds, 679.6) << "not paused in the start-up log";
   const std::optional<Image> log_shot = Capture();
   Key("F12");
