@@ -50,7 +50,6 @@ std::string SoundFileWriter::Open(OutputFile output, SoundFileFormat format, int
   output_.file = std::move(output);
   output_.write_error.clear();
   error_.clear();
-  frames_written_ = 0;
   SF_INFO info{};
   info.samplerate = sample_rate;
   info.channels = channels;
@@ -72,7 +71,6 @@ std::string SoundFileWriter::Write(const int16_t* interleaved, size_t frames) {
   if (file_ == nullptr) return error_.empty() ? "no sound file is open" : error_;
   if (!error_.empty()) return error_;
   const sf_count_t written = sf_writef_short(file_, interleaved, static_cast<sf_count_t>(frames));
-  frames_written_ += static_cast<uint64_t>(written);
   if (written != static_cast<sf_count_t>(frames) || !output_.write_error.empty())
     return Failure(sf_strerror(file_));
   return {};

@@ -42,7 +42,6 @@ class SoundFileWriter {
   // error again. Safe to call twice.
   std::string Close();
   bool IsOpen() const { return file_ != nullptr; }
-  uint64_t FramesWritten() const { return frames_written_; }
   // What the file holds so far.
   uint64_t FileBytes() const { return output_.file.Size(); }
 
@@ -53,7 +52,6 @@ class SoundFileWriter {
   sf_private_tag* file_ = nullptr;
   SoundFileOutput output_;
   std::string error_;  // the first error, kept for Close
-  uint64_t frames_written_ = 0;
 };
 
 // The format a file name asks for: .flac gives FLAC, anything else WAV.

@@ -33,7 +33,6 @@ class SongEndRule {
   // A listener's move: the next pattern begins a new time through.
   void StartAfresh() { played_.fill(false); }
 
-  int times_through() const { return times_through_; }
   // False for a run that only a length of time ends.
   bool CanEnd() const { return loops_.has_value() || !timed_; }
 

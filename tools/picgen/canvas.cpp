@@ -45,11 +45,6 @@ EntrySet& EntrySet::Add(int first, int last) {
   return *this;
 }
 
-EntrySet& EntrySet::Remove(int entry) {
-  std::erase(entries, entry);
-  return *this;
-}
-
 int NearestEntry(const Palette6& palette, const EntrySet& set, Rgb colour) {
   int best = set.entries.front();
   double best_distance = 1e30;

@@ -50,7 +50,6 @@ struct Palette6 {
 struct EntrySet {
   std::vector<int> entries;
   EntrySet& Add(int first, int last);
-  EntrySet& Remove(int entry);
 };
 
 // The entry of `set` nearest to `colour` (weighted RGB distance; ties go to
