@@ -4,15 +4,10 @@
 
 #include "demo/fatal_error.h"
 #include "gfx/picture.h"
+#include "gfx/picture_format.h"
 #include "platform/pc.h"
 
 namespace {
-constexpr uint32_t kSizeOffset = 4;
-constexpr uint32_t kPaletteOffset = 10;
-constexpr int kFirstSlot = 1;
-// A block of Width x Height + 10 bytes must have a 16-bit size.
-constexpr uint32_t kLargestBlock = 65535;
-
 const char* DosErrorText(uint16_t error) {
   switch (error) {
     case 2:
@@ -50,17 +45,17 @@ uint16_t ReadWord(const Library& library, int record) {
 // Reads the record at record_start into slot, and returns the position after its last pixel.
 uint32_t ReadRecord(const Library& library, uint32_t record_start, int slot) {
   PictureSlot& picture = Pictures[slot];
-  const int record = slot - kFirstSlot + 1;
-  pc::DosSeek(library.handle, record_start + kSizeOffset);
+  const int record = slot - kFirstPictureSlot + 1;
+  pc::DosSeek(library.handle, record_start + kPictureSizeOffset);
   picture.Width = ReadWord(library, record);
   picture.Height = ReadWord(library, record);
-  pc::DosSeek(library.handle, record_start + kPaletteOffset);
+  pc::DosSeek(library.handle, record_start + kPicturePaletteOffset);
   ReadExactly(library, picture.Palette.data(), static_cast<uint32_t>(picture.Palette.size()), record);
 
-  // The format keeps Width x Height + 10 within 16 bits; a record beyond that
-  // would get a block of a few bytes, so it is refused before anything is read.
+  // A record beyond the format's block size would get a block of a few
+  // bytes, so it is refused before anything is read.
   const uint32_t pixel_count = static_cast<uint32_t>(picture.Width) * picture.Height;
-  if (pixel_count + kPictureSlackBytes > kLargestBlock) {
+  if (pixel_count > kMostPicturePixels) {
     const std::string size = std::to_string(picture.Width) + "x" + std::to_string(picture.Height);
     picture.Width = 0;
     picture.Height = 0;
@@ -75,7 +70,7 @@ uint32_t ReadRecord(const Library& library, uint32_t record_start, int slot) {
     EndWithError(kExitHeapExhausted, library.name, "not enough memory for record " + std::to_string(record));
   }
   ReadExactly(library, picture.Pixels, pixel_count, record);
-  return record_start + kPaletteOffset + static_cast<uint32_t>(picture.Palette.size()) + pixel_count;
+  return record_start + kPictureRecordHeaderBytes + pixel_count;
 }
 }  // namespace
 
@@ -84,7 +79,7 @@ void LoadPictureLibrary(const char* file_name) {
   const uint16_t error = pc::DosOpen(file_name, &library.handle);
   if (error != 0) EndWithError(error, file_name, DosErrorText(error));
 
-  int slot = kFirstSlot;
+  int slot = kFirstPictureSlot;
   uint32_t record_start = 0;
   for (;;) {
     record_start = ReadRecord(library, record_start, slot);
@@ -93,7 +88,7 @@ void LoadPictureLibrary(const char* file_name) {
     if (slot >= kPictureSlotCount) {
       EndWithError(kExitReadPastEnd, file_name,
                    "record " + std::to_string(slot) + " has no slot (at most " +
-                       std::to_string(kPictureSlotCount - kFirstSlot) + " pictures)");
+                       std::to_string(kMostPictureRecords) + " pictures)");
     }
   }
   pc::DosClose(library.handle);

@@ -6,17 +6,13 @@
 #include <cstdint>
 
 #include "gfx/palette.h"
-
-// Bytes reserved after a picture's pixels: the scaled drawing routines may
-// read one or two bytes past the last pixel.
-inline constexpr uint32_t kPictureSlackBytes = 10;
-inline constexpr int kPictureSlotCount = 64;
+#include "gfx/picture_format.h"
 
 struct PictureSlot {
   uint16_t Width = 0;
   uint16_t Height = 0;
-  uint8_t* Pixels = nullptr;           // Width * Height + kPictureSlackBytes bytes from the heap, or none
-  std::array<uint8_t, 768> Palette{};  // the picture's colours (a ::Palette)
+  uint8_t* Pixels = nullptr;  // Width * Height + kPictureSlackBytes bytes from the heap, or none
+  std::array<uint8_t, kPicturePaletteBytes> Palette{};  // the picture's colours (a ::Palette)
 
   // The pixel at byte index i of the block; 0 past the block, so that a
   // picture whose size breaks the scenes' limits can never read stray memory.

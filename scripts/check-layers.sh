@@ -5,15 +5,16 @@
 #   platform       the stand-in PC; platform/private/ is for the platform alone
 #   pc             the PC as system code sees it: platform/pc.h and the headers it exports
 #   module-format  the module file's layout (player/song/module_format.h), for all who read or write one
-#   gfx            system code: pc
+#   picture-format the picture library's layout (gfx/picture_format.h), likewise
+#   gfx            system code: pc, picture-format
 #   player-song    system code: pc, module-format
 #   player-gus     system code: pc, player-song
 #   player-engine  system code: pc, player-song, player-gus
 #   player         system code: pc, player-song, player-gus, player-engine
-#   demo           system code: pc, gfx, player
+#   demo           system code: pc, gfx, player, picture-format
 #   system         the whole system on a machine: platform, pc, gfx, player, demo
-#   host           platform, pc, module-format, player, demo, system
-#   tools          module-format, host (its command lines)
+#   host           platform, pc, module-format, picture-format, player, demo, system
+#   tools          module-format, picture-format, host (its command lines)
 #
 # Usage: check-layers.sh [SOURCE_ROOT]. Lists every include that breaks the
 # layers and fails when there is one.
@@ -23,6 +24,7 @@ cd "$root"
 
 pc_face=" platform/pc.h platform/interrupts.h platform/hardware.h "
 module_format="player/song/module_format.h"
+picture_format="gfx/picture_format.h"
 
 layer_of() {
   local path=$1
@@ -30,6 +32,7 @@ layer_of() {
     platform/private/*) echo platform-private ;;
     platform/*) if [[ "$pc_face" == *" $path "* ]]; then echo pc; else echo platform; fi ;;
     "$module_format") echo module-format ;;
+    "$picture_format") echo picture-format ;;
     gfx/*) echo gfx ;;
     player/song/*) echo player-song ;;
     player/gus/*) echo player-gus ;;
@@ -47,16 +50,17 @@ declare -A may_use=(
   [platform-private]="platform pc"
   [platform]="platform-private pc"
   [pc]=""
-  [gfx]="pc"
+  [gfx]="pc picture-format"
   [module-format]=""
+  [picture-format]=""
   [player-song]="pc module-format"
   [player-gus]="pc module-format player-song"
   [player-engine]="pc module-format player-song player-gus"
   [player]="pc module-format player-song player-gus player-engine"
-  [demo]="pc gfx player"
+  [demo]="pc gfx player picture-format"
   [system]="platform pc gfx player demo"
-  [host]="platform pc module-format player demo system"
-  [tools]="module-format host"
+  [host]="platform pc module-format picture-format player demo system"
+  [tools]="module-format picture-format host"
 )
 
 broken=0

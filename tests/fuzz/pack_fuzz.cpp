@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(records.size() == 1);
   zwermgfx::PngImage image;
   std::string error;
-  Require(zwermgfx::ReadPng(input, zwermgfx::kMaxPixelsPerRecord, image, error) == zwermgfx::PngStatus::kOk);
+  Require(zwermgfx::ReadPng(input, kMostPicturePixels, image, error) == zwermgfx::PngStatus::kOk);
   Require(records[0].width == image.width && records[0].height == image.height);
   Require(records[0].pixels.size() == records[0].PixelCount());
   return 0;

@@ -23,6 +23,8 @@ put demo/main_flow.cpp gfx/screen.h player/player.h platform/pc.h
 put system/system_scope.cpp platform/machine.h demo/demo_state.h
 put host/zwermplay/render.cpp system/system_scope.h player/song/module_format.h
 put tools/composer/score.h player/song/module_format.h host/cli/program.h
+put tools/zwermgfx/library.h gfx/picture_format.h host/files/output_file.h
+put gfx/picture.h gfx/picture_format.h
 bash "$script" "$work" > "$work/out" || { cat "$work/out"; echo "a tree that keeps to the layers failed"; exit 1; }
 
 # Each of these breaks them.
@@ -32,6 +34,7 @@ put demo/sync.cpp player/engine/engine_state.h          # past the player's inte
 put demo/scenes/tunnel.cpp platform/machine.h           # past the PC's window
 put host/zwermvonk/session.cpp platform/private/bios.h  # the platform's own
 put platform/vga.cpp gfx/palette.h                      # the platform into system code
+put tools/zwermgfx/library.cpp gfx/picture.h            # past the picture format into the drawing
 if bash "$script" "$work" > "$work/out" 2>&1; then
   cat "$work/out"
   echo "upward includes passed"
@@ -43,7 +46,8 @@ for expected in \
   'demo/sync.cpp:1: demo includes "player/engine/engine_state.h" (player-engine)' \
   'demo/scenes/tunnel.cpp:1: demo includes "platform/machine.h" (platform)' \
   'host/zwermvonk/session.cpp:1: host includes "platform/private/bios.h" (platform-private)' \
-  'platform/vga.cpp:1: platform includes "gfx/palette.h" (gfx)'; do
+  'platform/vga.cpp:1: platform includes "gfx/palette.h" (gfx)' \
+  'tools/zwermgfx/library.cpp:1: tools includes "gfx/picture.h" (gfx)'; do
   grep -qxF "$expected" "$work/out" || { cat "$work/out"; echo "missing: $expected"; exit 1; }
 done
-[ "$(grep -c ' includes ' "$work/out")" -eq 6 ] || { cat "$work/out"; echo "more than the six were named"; exit 1; }
+[ "$(grep -c ' includes ' "$work/out")" -eq 7 ] || { cat "$work/out"; echo "more than the seven were named"; exit 1; }

@@ -39,11 +39,11 @@ int Stopped(std::ostream& err, const std::string& left) {
 int PictureFromPng(const std::string& path, GfxRecord& record, std::ostream& err) {
   PngImage image;
   std::string error;
-  const PngStatus status = ReadPng(path, kMaxPixelsPerRecord, image, error);
+  const PngStatus status = ReadPng(path, kMostPicturePixels, image, error);
   if (status == PngStatus::kTooLarge) {
     err << "zwermgfx: " << path << ": " << image.width << "x" << image.height << " is "
         << static_cast<uint64_t>(image.width) * image.height << " pixels; a record holds at most "
-        << kMaxPixelsPerRecord << " (Width x Height + 10 must fit in 16 bits)\n";
+        << kMostPicturePixels << " (Width x Height + 10 must fit in 16 bits)\n";
     return kExitInput;
   }
   if (status != PngStatus::kOk) {
@@ -94,8 +94,8 @@ int Pack(const std::vector<std::string>& paths, bool force, std::ostream& out, s
     return kExitError;
   }
   const size_t count = inputs.size();
-  if (count > kMaxRecords) {
-    err << "zwermgfx: " << count << " pictures given; a library holds at most " << kMaxRecords
+  if (count > kMostPictureRecords) {
+    err << "zwermgfx: " << count << " pictures given; a library holds at most " << kMostPictureRecords
         << " records\n";
     return kExitInput;
   }

@@ -16,9 +16,9 @@ void AppendLe16(std::vector<uint8_t>& bytes, uint16_t value) {
   bytes.push_back(static_cast<uint8_t>(value >> 8));
 }
 
-std::string PaletteProblem(const std::array<uint8_t, 768>& palette) {
+std::string PaletteProblem(const std::array<uint8_t, kPicturePaletteBytes>& palette) {
   for (size_t i = 0; i < palette.size(); ++i) {
-    if (palette[i] > kMaxDacValue) {
+    if (palette[i] > kLargestDacValue) {
       return "palette entry " + std::to_string(i / 3) + " holds " + std::to_string(palette[i]) +
              ", above the DAC's 63";
     }
@@ -31,20 +31,20 @@ GfxResult Fail(GfxError error, std::string message) { return GfxResult{error, st
 }  // namespace
 
 std::string RecordLimitProblem(const GfxRecord& record) {
-  if (record.PixelCount() > kMaxPixelsPerRecord) {
+  if (record.PixelCount() > kMostPicturePixels) {
     return std::to_string(record.width) + "x" + std::to_string(record.height) + " is " +
            std::to_string(record.PixelCount()) + " pixels; a record holds at most " +
-           std::to_string(kMaxPixelsPerRecord) + " (Width x Height + 10 must fit in 16 bits)";
+           std::to_string(kMostPicturePixels) + " (Width x Height + 10 must fit in 16 bits)";
   }
   return {};
 }
 
 GfxResult SerializeLibrary(const std::vector<GfxRecord>& records, std::vector<uint8_t>& bytes) {
   if (records.empty()) return Fail(GfxError::kBeyondLimits, "a library holds at least one record");
-  if (records.size() > kMaxRecords) {
+  if (records.size() > kMostPictureRecords) {
     return Fail(GfxError::kBeyondLimits, std::to_string(records.size()) +
                                              " records given; a library holds at most " +
-                                             std::to_string(kMaxRecords));
+                                             std::to_string(kMostPictureRecords));
   }
   bytes.clear();
   for (size_t n = 0; n < records.size(); ++n) {
@@ -61,10 +61,10 @@ GfxResult SerializeLibrary(const std::vector<GfxRecord>& records, std::vector<ui
     if (std::string problem = PaletteProblem(record.palette); !problem.empty()) {
       return Fail(GfxError::kCorrupt, where + problem);
     }
-    bytes.insert(bytes.end(), kWriterTag.begin(), kWriterTag.end());
+    bytes.insert(bytes.end(), kPictureWriterTag.begin(), kPictureWriterTag.end());
     AppendLe16(bytes, record.width);
     AppendLe16(bytes, record.height);
-    AppendLe16(bytes, kWriterVersion);
+    AppendLe16(bytes, kPictureWriterVersion);
     bytes.insert(bytes.end(), record.palette.begin(), record.palette.end());
     bytes.insert(bytes.end(), record.pixels.begin(), record.pixels.end());
   }
@@ -78,28 +78,28 @@ GfxResult ParseLibrary(const std::vector<uint8_t>& bytes, std::vector<GfxRecord>
   while (start < bytes.size()) {
     const size_t number = records.size() + 1;
     const std::string where = "record " + std::to_string(number) + " at byte " + std::to_string(start) + ": ";
-    if (number > kMaxRecords) {
+    if (number > kMostPictureRecords) {
       return Fail(GfxError::kBeyondLimits,
-                  where + "a library holds at most " + std::to_string(kMaxRecords) + " records");
+                  where + "a library holds at most " + std::to_string(kMostPictureRecords) + " records");
     }
-    if (bytes.size() - start < kRecordHeaderBytes) {
+    if (bytes.size() - start < kPictureRecordHeaderBytes) {
       return Fail(GfxError::kCorrupt, where + "the file ends inside the record's header (" +
                                           std::to_string(bytes.size() - start) + " of " +
-                                          std::to_string(kRecordHeaderBytes) + " bytes)");
+                                          std::to_string(kPictureRecordHeaderBytes) + " bytes)");
     }
     GfxRecord record;
-    std::copy_n(bytes.begin() + start, 4, record.tag.begin());
-    record.width = ReadLe16(bytes, start + 4);
-    record.height = ReadLe16(bytes, start + 6);
-    record.version = ReadLe16(bytes, start + 8);
+    std::copy_n(bytes.begin() + start, record.tag.size(), record.tag.begin());
+    record.width = ReadLe16(bytes, start + kPictureSizeOffset);
+    record.height = ReadLe16(bytes, start + kPictureSizeOffset + 2);
+    record.version = ReadLe16(bytes, start + kPictureVersionOffset);
     if (std::string problem = RecordLimitProblem(record); !problem.empty()) {
       return Fail(GfxError::kBeyondLimits, where + problem);
     }
-    std::copy_n(bytes.begin() + start + kPaletteOffset, 768, record.palette.begin());
+    std::copy_n(bytes.begin() + start + kPicturePaletteOffset, kPicturePaletteBytes, record.palette.begin());
     if (std::string problem = PaletteProblem(record.palette); !problem.empty()) {
       return Fail(GfxError::kCorrupt, where + problem);
     }
-    const size_t pixel_start = start + kRecordHeaderBytes;
+    const size_t pixel_start = start + kPictureRecordHeaderBytes;
     if (bytes.size() - pixel_start < record.PixelCount()) {
       return Fail(GfxError::kCorrupt, where + "the file ends inside the pixels of " +
                                           std::to_string(record.width) + "x" + std::to_string(record.height) +
@@ -116,7 +116,7 @@ GfxResult ParseLibrary(const std::vector<uint8_t>& bytes, std::vector<GfxRecord>
 GfxResult ReadLibraryFile(const std::string& path, std::vector<GfxRecord>& records) {
   records.clear();
   std::vector<uint8_t> bytes;
-  if (std::string error = host::ReadInputFile(path, {"picture library", kMaxLibraryBytes}, &bytes);
+  if (std::string error = host::ReadInputFile(path, {"picture library", kLargestPictureLibraryBytes}, &bytes);
       !error.empty()) {
     return Fail(GfxError::kUnreadable, error);
   }

@@ -26,9 +26,9 @@ TEST(ZwermgfxFiles, AnInputThatIsNoRegularFileIsOneLineAndExit2) {
                                  test_support::MakeDevice(dir / "zero", test_support::Device::kZero)}) {
     if (!why.empty()) GTEST_SKIP() << why;
   }
-  WriteBytes(dir / "huge.gfx", std::vector<uint8_t>(kMaxLibraryBytes + 1));
+  WriteBytes(dir / "huge.gfx", std::vector<uint8_t>(kLargestPictureLibraryBytes + 1));
   const std::string too_large = (dir / "huge.gfx").string() + ": larger than a picture library can be (" +
-                                std::to_string(kMaxLibraryBytes) + " bytes)";
+                                std::to_string(kLargestPictureLibraryBytes) + " bytes)";
   struct Case {
     std::vector<std::string> args;
     std::string error;
@@ -139,7 +139,7 @@ TEST(ZwermgfxFiles, AFullDiskLeavesOnlyWholeFiles) {
   for (const fs::directory_entry& entry : fs::directory_iterator(dir / "disk/pictures")) {
     PngImage image;
     std::string error;
-    EXPECT_EQ(ReadPng(entry.path(), kMaxPixelsPerRecord, image, error), PngStatus::kOk) << error;
+    EXPECT_EQ(ReadPng(entry.path(), kMostPicturePixels, image, error), PngStatus::kOk) << error;
     EXPECT_EQ(image.indices, noise.indices) << entry.path();
     ++whole;
   }

@@ -29,7 +29,7 @@ TEST(GfxLibrary, RecordsLaidOutAsTheLoaderReadsThem) {
   EXPECT_EQ(bytes[4], 3);  // width, little-endian
   EXPECT_EQ(bytes[5], 0);
   EXPECT_EQ(bytes[6], 2);  // height
-  EXPECT_EQ(bytes[8], kWriterVersion);
+  EXPECT_EQ(bytes[8], kPictureWriterVersion);
   EXPECT_EQ(bytes[9], 0);
   EXPECT_EQ(bytes[10], MakeRecord(3, 2, 1).palette[0]);
   EXPECT_EQ(bytes[778], MakeRecord(3, 2, 1).pixels[0]);
@@ -61,7 +61,7 @@ TEST(GfxLibrary, ForeignWriterBytesAreReadAndReplacedOnWrite) {
   EXPECT_EQ(parsed[0].version, 0x77);
   const std::vector<uint8_t> rewritten = Serialized(parsed);
   EXPECT_EQ(rewritten[0], 'Z');
-  EXPECT_EQ(rewritten[8], kWriterVersion);
+  EXPECT_EQ(rewritten[8], kPictureWriterVersion);
 }
 
 struct BadLibrary {
