@@ -17,6 +17,7 @@ packages=(
   libfreetype-dev fonts-dejavu-core # text in the generated pictures
   scdoc                             # the man pages
   sox                               # measuring rendered audio (sox stat) by hand
+  xmp openmpt123                    # the common players our song must play right in (a test)
   ffmpeg                            # --record encodes through the ffmpeg program; ffprobe checks it
   clang-format                      # the formatting check in CI
   xvfb openbox                      # the window test: an X display of its own with a window manager
