@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <system_error>
 
@@ -34,6 +35,13 @@ struct CloseSound {
 };
 using SoundHandle = std::unique_ptr<SNDFILE, CloseSound>;
 
+// A level of +-1 as a 32-bit sample; a float file may go past full scale.
+int32_t FullScaleSample(double level) {
+  constexpr double kFullScale = 2147483648.0;
+  const double scaled = std::clamp(level * kFullScale, -kFullScale, kFullScale - 1);
+  return static_cast<int32_t>(std::lround(scaled));
+}
+
 std::string ReadSound(const fs::path& file, int target_rate, Sound* sound) {
   const Descriptor descriptor{open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
   if (descriptor.fd < 0)
@@ -52,10 +60,15 @@ std::string ReadSound(const fs::path& file, int target_rate, Sound* sound) {
   }
   sound->rate = info.samplerate;
   sound->channels = info.channels;
-  sound->samples.assign(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels), 0);
-  if (sf_readf_int(handle.get(), sound->samples.data(), info.frames) != info.frames) {
+  // Read as doubles at full scale +-1, whatever the file holds: exact for
+  // every integer width, and a float file keeps its level (libsndfile's own
+  // float-to-integer read would truncate it to 0, or scale it to its peak).
+  std::vector<double> levels(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
+  if (sf_readf_double(handle.get(), levels.data(), info.frames) != info.frames) {
     return "cannot be read to its end (" + std::string(sf_strerror(handle.get())) + ")";
   }
+  sound->samples.resize(levels.size());
+  std::transform(levels.begin(), levels.end(), sound->samples.begin(), FullScaleSample);
   return {};
 }
 

@@ -23,6 +23,7 @@ namespace {
 
 using composer_test::Sine;
 using composer_test::TestFolder;
+using composer_test::WriteLevels;
 using composer_test::WriteSound;
 using composer_test::ZeroCrossings;
 
@@ -103,6 +104,35 @@ TEST_F(Sample, ResamplingKeepsPitchAndLevel) {
     EXPECT_NEAR(*high, 64, 2);
     EXPECT_NEAR(*low, -64, 2);
   }
+}
+
+TEST_F(Sample, FloatFilesGiveTheSameSampleAsTheSameSoundInSixteenBits) {
+  // A quiet tone in 16-bit steps, so every format holds it exactly.
+  std::vector<double> levels;
+  for (int f = 0; f < 4000; ++f) {
+    levels.push_back(std::round(9000 * std::sin(2 * M_PI * 441 * f / 16574.0)) / 32768);
+  }
+  WriteLevels(dir_ / "pcm16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 16574, 1, levels);
+  const InstrumentRecord expected = Instrument("instrument 1 \"t\" sample \"pcm16.wav\"");
+  ASSERT_FALSE(expected.sample.empty());
+  ASSERT_GT(*std::max_element(expected.sample.begin(), expected.sample.end()), 30);
+  const std::pair<const char*, int> cases[] = {
+      {"f32.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT},
+      {"f64.wav", SF_FORMAT_WAV | SF_FORMAT_DOUBLE},
+      {"f32.aiff", SF_FORMAT_AIFF | SF_FORMAT_FLOAT},
+      {"f64.aiff", SF_FORMAT_AIFF | SF_FORMAT_DOUBLE},
+  };
+  for (const auto& [name, format] : cases) {
+    WriteLevels(dir_ / name, format, 16574, 1, levels);
+    EXPECT_EQ(Instrument("instrument 1 \"t\" sample \"" + std::string(name) + "\"").sample, expected.sample)
+        << name;
+  }
+}
+
+TEST_F(Sample, FloatLevelsPastFullScaleAreClipped) {
+  WriteLevels(dir_ / "loud.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 16574, 1, {1.5, -1.5, 0.5, -0.5});
+  const InstrumentRecord r = Instrument("instrument 1 \"loud\" sample \"loud.wav\"");
+  EXPECT_EQ(r.sample, (std::vector<int8_t>{127, -128, 64, -64}));
 }
 
 TEST_F(Sample, ResamplingDownRemovesWhatTheLowerRateCannotHold) {
