@@ -27,6 +27,21 @@ std::string TemporaryBeside(const std::string& target) {
   return (path.parent_path() / name).string();
 }
 
+// Where a chain of links that ends at nothing yet leads: the file to make.
+std::filesystem::path LinkEnd(const std::filesystem::path& link, std::error_code& error) {
+  constexpr int kMostLinks = 40;  // as the kernel follows
+  std::filesystem::path at = link;
+  for (int hop = 0; hop < kMostLinks; ++hop) {
+    struct stat info {};
+    if (lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return at;
+    const std::filesystem::path next = std::filesystem::read_symlink(at, error);
+    if (error) return {};
+    at = next.is_absolute() ? next : at.parent_path() / next;
+  }
+  error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+  return {};
+}
+
 }  // namespace
 
 OutputFile::~OutputFile() { Discard(); }
@@ -71,9 +86,10 @@ std::string OutputFile::Open(const std::string& path) {
     return {};
   }
   struct stat link {};
-  if (exists && lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+  if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
     std::error_code error;
-    const std::filesystem::path resolved = std::filesystem::canonical(path, error);
+    const std::filesystem::path resolved =
+        exists ? std::filesystem::canonical(path, error) : LinkEnd(path, error);
     if (error) return Failure("write", error.value());
     target_ = resolved.string();
   }

@@ -74,6 +74,25 @@ TEST(OutputFile, AReplacedFileKeepsItsModeAndALinkStaysALink) {
   EXPECT_EQ(FolderListing(dir.path()), "link private");
 }
 
+TEST(OutputFile, ALinkToNothingYetWritesItsTargetAndStaysALink) {
+  TestFolder dir;
+  fs::create_directories(dir / "sub");
+  fs::create_symlink("sub/made", dir / "link");
+  fs::create_symlink("link", dir / "chain");
+  ASSERT_EQ(host::WriteOutputFile(dir / "chain", "new", 3), "");
+  EXPECT_TRUE(fs::is_symlink(dir / "chain"));
+  EXPECT_TRUE(fs::is_symlink(dir / "link"));
+  EXPECT_EQ(ReadText(dir / "sub/made"), "new");
+  EXPECT_EQ(FolderListing(dir / "sub"), "made");
+
+  fs::create_symlink("loop", dir / "loop");
+  EXPECT_NE(host::WriteOutputFile(dir / "loop", "x", 1), "");
+  fs::create_symlink("gone/made", dir / "no_folder");
+  EXPECT_NE(host::WriteOutputFile(dir / "no_folder", "x", 1), "");
+  EXPECT_TRUE(fs::is_symlink(dir / "loop"));
+  EXPECT_TRUE(fs::is_symlink(dir / "no_folder"));
+}
+
 // A null device takes everything, a full one refuses; both stay the nodes they were.
 TEST(OutputFile, ADeviceIsWrittenInPlaceAndNeverReplaced) {
   struct Case {
