@@ -23,7 +23,8 @@ class OutputFile {
 
   // Opens path for writing, so that a folder that is missing or read-only is
   // found before any work. A symbolic link is followed: its target is
-  // replaced (or made, when the link leads to nothing yet), not the link. Returns a one-line error, empty on success.
+  // replaced (or made, when the link leads to nothing yet), not the link. Returns a one-line error, empty on
+  // success.
   std::string Open(const std::string& path);
   bool IsOpen() const { return fd_ >= 0; }
   // The path as given to Open, for messages.
