@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <string_view>
 #include <utility>
 
 namespace host {
@@ -101,11 +104,15 @@ void SoundFileWriter::Abandon() {
   output_.file.Discard();
 }
 
-SoundFileFormat FormatForPath(const std::string& path) {
-  const std::string suffix = ".flac";
-  const bool flac =
-      path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
-  return flac ? SoundFileFormat::kFlac : SoundFileFormat::kWav;
+std::optional<SoundFileFormat> FormatForPath(const std::string& path) {
+  auto ends_with = [&](std::string_view suffix) {
+    if (path.size() < suffix.size()) return false;
+    return std::equal(suffix.begin(), suffix.end(), path.end() - static_cast<std::ptrdiff_t>(suffix.size()),
+                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+  };
+  if (ends_with(".wav")) return SoundFileFormat::kWav;
+  if (ends_with(".flac")) return SoundFileFormat::kFlac;
+  return std::nullopt;
 }
 
 }  // namespace host

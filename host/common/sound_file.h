@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "host/files/output_file.h"
@@ -54,7 +55,8 @@ class SoundFileWriter {
   std::string error_;  // the first error, kept for Close
 };
 
-// The format a file name asks for: .flac gives FLAC, anything else WAV.
-SoundFileFormat FormatForPath(const std::string& path);
+// The format a file name asks for by its ending (.wav or .flac, in any
+// case); none for any other name (a device, a name without an ending).
+std::optional<SoundFileFormat> FormatForPath(const std::string& path);
 
 }  // namespace host

@@ -139,7 +139,8 @@ std::string ReadModuleInfo(const std::vector<uint8_t>& bytes, ModuleInfo* info) 
   return {};
 }
 
-std::string FormatModuleInfo(const ModuleInfo& info, const std::string& duration) {
+std::string FormatModuleInfo(const ModuleInfo& info, const std::string& duration,
+                             const std::vector<std::string>& effect_notes) {
   std::string out;
   char line[160];
   std::snprintf(line, sizeof line, "signature  %s\nchannels   %d\ntitle      %s\n",
@@ -151,6 +152,8 @@ std::string FormatModuleInfo(const ModuleInfo& info, const std::string& duration
   out += line;
   for (uint8_t order : info.orders) out += " " + std::to_string(order);
   out += "\nduration   " + duration;
+  for (size_t i = 0; i < effect_notes.size(); ++i)
+    out += (i == 0 ? "\neffects    " : "\n           ") + effect_notes[i];
   out += "\ninstruments\n  no  name                    length  loop start  loop length  volume  finetune\n";
   for (size_t i = 0; i < info.instruments.size(); ++i) {
     const InstrumentInfo& instrument = info.instruments[i];

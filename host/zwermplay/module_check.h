@@ -41,8 +41,10 @@ struct ModuleInfo {
 // header describes.
 std::string ReadModuleInfo(const std::vector<uint8_t>& bytes, ModuleInfo* info);
 
-// The --info listing, with the run's length as worked out from the song.
-std::string FormatModuleInfo(const ModuleInfo& info, const std::string& duration);
+// The --info listing, with the run's length as worked out from the song and
+// notes on the effects it uses that this player does not play.
+std::string FormatModuleInfo(const ModuleInfo& info, const std::string& duration,
+                             const std::vector<std::string>& effect_notes);
 
 // One line for the start of live playback: title, layout, channels, instruments.
 std::string FormatSummary(const ModuleInfo& info);

@@ -1,6 +1,9 @@
 #include "host/zwermplay/options.h"
 
+#include <algorithm>
+
 #include "host/cli/option_values.h"
+#include "host/common/sound_file.h"
 #include "host/signals/stop_signal.h"
 
 namespace zwermplay {
@@ -13,8 +16,8 @@ constexpr int kOrderListEntries = 128;
 enum Option { kWav, kFlac, kSeconds, kLoops, kStart, kForce, kTimeline, kInfo, kBench };
 
 constexpr cli::OptionSpec kOptions[] = {
-    {kWav, "--wav", "FILE", "write the music to a WAV file"},
-    {kFlac, "--flac", "FILE", "write the music to a FLAC file"},
+    {kWav, "--wav", "FILE", "write the music to a WAV file (not one named .flac)"},
+    {kFlac, "--flac", "FILE", "write the music to a FLAC file (not one named .wav)"},
     {kSeconds, "--seconds", "N", "play N seconds of music"},
     {kLoops, "--loops", "N",
      "play the song N times (default 1): a time through ends where the song starts a "
@@ -22,7 +25,9 @@ constexpr cli::OptionSpec kOptions[] = {
     {kStart, "--start", "ORDER", "start at this entry of the order list (default 0)"},
     {kForce, "--force", "", "play a file even when it does not look like a module"},
     {kTimeline, "--timeline", "", "print one line per row: milliseconds<TAB>order<TAB>row"},
-    {kInfo, "--info", "", "print the module's header, instruments and the run's length"},
+    {kInfo, "--info", "",
+     "print the module's header, instruments, the run's length and the effects it uses that this player does "
+     "not play"},
     {kBench, "--bench", "", "render as fast as possible and report the speed"},
 };
 
@@ -31,20 +36,29 @@ constexpr cli::ExitCode kExitCodes[] = {
     {1, "an output could not be written; it is not left behind"},
     {2,
      "a bad command line; the module is missing, no regular file, too large or not a module; an "
-     "output that is the module or another output; no audio device"},
+     "output that is the module or another output; no audio device (of several modules, the first "
+     "failure gives the code)"},
     {host::kExitInterrupted, "a file or report was stopped by Ctrl-C; the files so far are whole"},
     {host::kExitTerminated, "the same, stopped by SIGTERM"},
 };
 
 constexpr cli::ProgramInfo kProgram{
     "zwermplay",
-    "[options] FILE",
-    "Plays a ProTracker module through the demo's player on the emulated sound card.\n"
-    "Without --wav, --flac, --timeline, --bench or --info it plays on the default\n"
-    "audio device in real time until the run ends. On a terminal a status line\n"
-    "shows the title, position, speed and tempo, time and channel levels, and keys\n"
-    "work: space pauses and resumes, q or Esc quits, left and right move an order\n"
-    "back or forward, + and - set the volume, h lists the keys. Ctrl-C stops too.\n"
+    "[options] FILE...",
+    "Plays ProTracker modules through the demo's player on the emulated sound card,\n"
+    "one after the other. Without --wav, --flac, --timeline, --bench or --info it\n"
+    "plays on the default audio device in real time until the run ends. On a\n"
+    "terminal a status line shows the title, position, speed and tempo, time and\n"
+    "channel levels, and keys work: space pauses and resumes, q or Esc quits, left\n"
+    "and right move an order back or forward, + and - set the volume, h lists the\n"
+    "keys. Ctrl-C stops too. --info and --timeline report on each module in turn\n"
+    "under a line naming it; --wav and --flac write one module.\n"
+    "\n"
+    "The player follows the rules of the card's player of its time: it does nothing\n"
+    "for tremolo (7xy), panning (8xy), E0x, E3x to E8x (pattern loops, E6x, among\n"
+    "them), pattern delays (EEx) and EFx. A song that uses them sounds different\n"
+    "than in other players, and one with pattern loops or delays ends sooner;\n"
+    "--info and the line before live playback say which of them a song uses.\n"
     "\n"
     "A run ends after --seconds of music or --loops times through the song,\n"
     "whichever comes first; with neither, after once through. A song that never\n"
@@ -92,6 +106,31 @@ std::string Read(const cli::GivenOption& given, Options& o) {
   return "unhandled option " + std::string(given.name);  // only if the table and the switch disagree
 }
 
+// A file named for the other format would be mistaken for one by whoever opens
+// it, so --wav x.flac is refused rather than written as a WAV.
+std::string NameMismatch(const Options& o) {
+  using host::SoundFileFormat;
+  const struct {
+    const char* option;
+    const std::string& path;
+    SoundFileFormat format;
+    const char* format_name;
+    const char* other_option;
+  } outputs[] = {
+      {"--wav", o.wav_path, SoundFileFormat::kWav, "WAV", "--flac"},
+      {"--flac", o.flac_path, SoundFileFormat::kFlac, "FLAC", "--wav"},
+  };
+  for (const auto& output : outputs) {
+    const std::optional<SoundFileFormat> named = host::FormatForPath(output.path);
+    if (named && *named != output.format) {
+      return std::string(output.option) + " writes " + output.format_name + ", but " +
+             cli::Quoted(output.path) + " is named for the other format (" + output.other_option +
+             " writes that)";
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 const cli::ProgramInfo& PlayProgram() { return kProgram; }
@@ -100,14 +139,18 @@ cli::Parsed<Options> ParseOptions(int argc, const char* const* argv) {
   const cli::CommandLine line = cli::SplitCommandLine(kOptions, argc, argv);
   cli::Parsed<Options> parsed = cli::ReadOptions<Options>(line, Read);
   if (!parsed.Runs()) return parsed;
-  if (line.operands.empty()) {
+  const size_t modules = line.operands.size();
+  if (modules == 0) {
     parsed.error = "no module given";
-  } else if (line.operands.size() > 1) {
-    parsed.error = "one module at a time";
-  } else if (line.operands.front().empty()) {
+  } else if (std::find(line.operands.begin(), line.operands.end(), "") != line.operands.end()) {
     parsed.error = "an empty path names no module";
+  } else if (modules > 1 && !(parsed.options.wav_path.empty() && parsed.options.flac_path.empty())) {
+    parsed.error = std::string(parsed.options.wav_path.empty() ? "--flac" : "--wav") +
+                   " writes one module, not " + std::to_string(modules);
+  } else if (std::string mismatch = NameMismatch(parsed.options); !mismatch.empty()) {
+    parsed.error = mismatch;
   } else {
-    parsed.options.module_path = line.operands.front();
+    parsed.options.module_paths = line.operands;
   }
   return parsed;
 }

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/cli/command_line.h"
 #include "host/cli/program.h"
@@ -10,7 +11,7 @@
 namespace zwermplay {
 
 struct Options {
-  std::string module_path;
+  std::vector<std::string> module_paths;  // played in turn; one only with --wav or --flac
   std::string wav_path;
   std::string flac_path;
   std::optional<double> seconds;  // music to play; otherwise the song's loops decide

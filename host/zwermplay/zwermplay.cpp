@@ -15,6 +15,7 @@
 #include "host/common/sound_file.h"
 #include "host/files/input_file.h"
 #include "host/files/output_file.h"
+#include "host/files/printable_text.h"
 #include "host/files/run_files.h"
 #include "host/signals/stop_signal.h"
 #include "host/terminal/progress_line.h"
@@ -23,6 +24,7 @@
 #include "host/zwermplay/options.h"
 #include "host/zwermplay/render.h"
 #include "host/zwermplay/status_line.h"
+#include "host/zwermplay/unplayed_effects.h"
 #include "player/song/module_format.h"
 
 namespace zwermplay {
@@ -45,51 +47,75 @@ class Program {
     const cli::Parsed<Options> parsed = ParseOptions(argc, argv);
     if (auto reply = cli::ReplyBeforeRun(PlayProgram(), parsed)) return cli::Deliver(*reply, out_, err_);
     options_ = parsed.options;
+    // Without a file or a report to make, the music is for the loudspeaker.
+    live_ = !HasOutputOption();
+    const std::vector<std::string>& modules = options_.module_paths;
+    // Each module in turn; one that cannot be played is reported and passed
+    // over, and the first failure gives the exit code.
+    int exit_code = 0;
+    for (size_t i = 0; i < modules.size(); ++i) {
+      if (modules.size() > 1) {
+        std::fprintf(out_, "%s==> %s <==\n", i == 0 ? "" : "\n", host::PrintableText(modules[i]).c_str());
+        std::fflush(out_);
+      }
+      const Outcome outcome = PlayModule(modules[i]);
+      if (exit_code == 0) exit_code = outcome.exit_code;
+      if (outcome.ends_all) break;
+    }
+    return exit_code;
+  }
+
+ private:
+  struct Outcome {
+    int exit_code;
+    bool ends_all;  // a stop, or a failure that the next module would meet as well
+  };
+
+  Outcome PlayModule(const std::string& path) {
+    module_path_ = path;
     std::vector<uint8_t> bytes;
-    if (std::string error =
-            host::ReadInputFile(options_.module_path, {"module", kLargestModuleBytes}, &bytes);
+    if (std::string error = host::ReadInputFile(path, {"module", kLargestModuleBytes}, &bytes);
         !error.empty()) {
-      return Fail(kExitUsage, error);
+      return {Fail(kExitUsage, error), false};
     }
     ModuleInfo info;
     if (std::string why = ReadModuleInfo(bytes, &info); !why.empty()) {
       if (!options_.force) {
-        return Fail(kExitUsage,
-                    options_.module_path + " is not a module: " + why + " (--force plays it anyway)");
+        return {Fail(kExitUsage, path + " is not a module: " + why + " (--force plays it anyway)"), false};
       }
-      std::fprintf(err_, "zwermplay: %s does not look like a module (%s); playing it as one\n",
-                   options_.module_path.c_str(), why.c_str());
+      std::fprintf(err_, "zwermplay: %s does not look like a module (%s); playing it as one\n", path.c_str(),
+                   why.c_str());
     }
     if (options_.start_order >= info.song_length) {
-      return Fail(kExitUsage, "--start " + std::to_string(options_.start_order) + ": the song has " +
-                                  std::to_string(info.song_length) + " orders, 0 to " +
-                                  std::to_string(info.song_length - 1));
+      return {Fail(kExitUsage, "--start " + std::to_string(options_.start_order) + ": the song has " +
+                                   std::to_string(info.song_length) + " orders, 0 to " +
+                                   std::to_string(info.song_length - 1)),
+              false};
     }
+    const std::vector<std::string> effect_notes = DescribeUnplayedEffects(FindUnplayedEffects(bytes, info));
     if (options_.info) {
       const SongPlanResult plan = PlanSong(BaseRequest());
       const std::string duration =
           plan.error.empty() ? DescribeRunLength(plan.planned_seconds) : "unknown (" + plan.error + ")";
-      std::fputs(FormatModuleInfo(info, duration).c_str(), out_);
-      if (!HasOutputOption()) return 0;
+      std::fputs(FormatModuleInfo(info, duration, effect_notes).c_str(), out_);
+      if (!HasOutputOption()) return {0, false};
     }
-    // Without a file or a report to make, the music is for the loudspeaker.
-    live_ = !HasOutputOption();
     if (live_) {
       summary_ = FormatSummary(info);
+      summary_notes_ = effect_notes;
       StatusInfo song;
       song.title = info.title;
       song.song_length = info.song_length;
       live_controls_.emplace(out_, song, device_);
     }
-    if (std::string clash = OutputClash(); !clash.empty()) return Fail(kExitUsage, clash);
+    if (std::string clash = OutputClash(); !clash.empty()) return {Fail(kExitUsage, clash), true};
     if (std::string error = OpenOutputFiles(); !error.empty()) {
-      if (host::StopSignal() != 0) return Stopped(std::nullopt);
-      return Fail(kExitFailed, error);
+      if (host::StopSignal() != 0) return {Stopped(std::nullopt), true};
+      return {Fail(kExitFailed, error), true};
     }
     return Render();
   }
 
- private:
   bool HasOutputOption() const {
     return !options_.wav_path.empty() || !options_.flac_path.empty() || options_.timeline || options_.bench;
   }
@@ -114,7 +140,7 @@ class Program {
   // The song and the run asked for, without outputs.
   RenderRequest BaseRequest() const {
     RenderRequest request;
-    request.module_path = options_.module_path;
+    request.module_path = module_path_;
     request.seconds = options_.seconds;
     request.loops = options_.loops;
     request.start_order = options_.start_order;
@@ -139,7 +165,7 @@ class Program {
     return text;
   }
 
-  int Render() {
+  Outcome Render() {
     RenderRequest request = BaseRequest();
     request.on_start = [this](const RenderStart& start) { return OpenOutputs(start); };
     request.files = {&wav_, &flac_};
@@ -178,9 +204,10 @@ class Program {
     for (host::SoundFileWriter* writer : {&wav_, &flac_}) {
       if (std::string close_error = writer->Close(); error.empty()) error = close_error;
     }
-    if (!error.empty()) return Fail(no_device_ ? kExitUsage : kExitFailed, error);
+    // Without a device no module can play; a file that failed is the only one.
+    if (!error.empty()) return {Fail(no_device_ ? kExitUsage : kExitFailed, error), no_device_ || !live_};
     if (!result.notice.empty()) std::fprintf(err_, "zwermplay: %s\n", result.notice.c_str());
-    if (result.stopped && host::StopSignal() != 0) return Stopped(result.music_seconds);
+    if (result.stopped && host::StopSignal() != 0) return {Stopped(result.music_seconds), true};
     if (options_.bench) {
       std::fprintf(
           out_, "%.1f s of music (%llu frames at %u Hz) in %.3f s of CPU: %.0f s of music per CPU second\n",
@@ -188,13 +215,13 @@ class Program {
           cpu_seconds, cpu_seconds > 0 ? result.music_seconds / cpu_seconds : 0.0);
     }
     std::fflush(out_);
-    return 0;
+    return {0, result.stopped};
   }
 
   // An output that is the module, or two outputs on one path.
   std::string OutputClash() const {
     host::RunFiles files;
-    files.AddInput("the module", options_.module_path);
+    files.AddInput("the module", module_path_);
     if (!options_.wav_path.empty()) files.AddOutput("--wav", options_.wav_path);
     if (!options_.flac_path.empty()) files.AddOutput("--flac", options_.flac_path);
     return files.Clash();
@@ -221,6 +248,7 @@ class Program {
       }
       std::fprintf(out_, "%s, %s\n", summary_.c_str(),
                    start.planned_seconds ? FormatTime(*start.planned_seconds, 3).c_str() : "until stopped");
+      for (const std::string& note : summary_notes_) std::fprintf(out_, "  %s\n", note.c_str());
       std::fflush(out_);
       live_controls_->TakeKeys();
     }
@@ -267,7 +295,9 @@ class Program {
   bool live_ = false;
   bool no_device_ = false;
   std::optional<LiveControls> live_controls_;
+  std::string module_path_;  // the one playing
   std::string summary_;
+  std::vector<std::string> summary_notes_;  // what the song uses that this player does not play
   host::ProgressLine progress_;
   std::string last_progress_;
   std::chrono::steady_clock::time_point progress_start_;

@@ -70,17 +70,17 @@ TEST(Files, AnOutputThatIsAnInputOrAnotherOutputIsRefused) {
   TestFolder dir;
   const std::string module = WriteModule(dir.path(), "song.mod", kSong);
   const std::string module_bytes = ReadText(module);
-  test_support::WriteText(dir / "take.wav", "earlier take");
+  test_support::WriteText(dir / "take", "earlier take");
   fs::create_symlink("song.mod", dir / "link.mod");
   struct Case {
     std::vector<std::string> args;
     std::string error;
   };
   const Case cases[] = {
-      {{"--wav", dir / "take.wav", "--flac", dir / "take.wav", module},
-       "--flac " + (dir / "take.wav").string() + " is the same file as --wav " + (dir / "take.wav").string()},
-      {{"--wav", dir / "new.wav", "--flac", dir / "./new.wav", module},
-       "--flac " + (dir / "./new.wav").string() + " is the same file as --wav " + (dir / "new.wav").string()},
+      {{"--wav", dir / "take", "--flac", dir / "take", module},
+       "--flac " + (dir / "take").string() + " is the same file as --wav " + (dir / "take").string()},
+      {{"--wav", dir / "new", "--flac", dir / "./new", module},
+       "--flac " + (dir / "./new").string() + " is the same file as --wav " + (dir / "new").string()},
       {{"--wav", module, module}, "--wav " + module + " is the same file as the module " + module},
       {{"--flac", dir / "link.mod", module},
        "--flac " + (dir / "link.mod").string() + " is the same file as the module " + module},
@@ -93,8 +93,8 @@ TEST(Files, AnOutputThatIsAnInputOrAnotherOutputIsRefused) {
     EXPECT_EQ(run.err, "zwermplay: " + c.error + "\n");
   }
   EXPECT_EQ(ReadText(module), module_bytes);
-  EXPECT_EQ(ReadText(dir / "take.wav"), "earlier take");
-  EXPECT_EQ(FolderListing(dir.path()), "link.mod song.mod take.wav");
+  EXPECT_EQ(ReadText(dir / "take"), "earlier take");
+  EXPECT_EQ(FolderListing(dir.path()), "link.mod song.mod take");
 }
 
 // A failed write says why in one line and leaves no file, nor a cut one,
@@ -104,17 +104,17 @@ TEST(Files, AnOutputOnAFullDiskLeavesNothingNew) {
   const std::string module = WriteModule(dir.path(), "song.mod", kSong);
   const test_support::TestMount disk = test_support::TestMount::SmallTmpfs(dir / "disk", 64 * 1024);
   if (!disk.error().empty()) GTEST_SKIP() << disk.error();
-  test_support::WriteText(dir / "disk/kept.wav", "earlier take");
+  test_support::WriteText(dir / "disk/kept", "earlier take");
   for (const char* option : {"--wav", "--flac"}) {
-    for (const std::string name : {"kept.wav", "new.wav"}) {
+    for (const std::string name : {"kept", "new"}) {
       const std::string path = dir / ("disk/" + name);
       const RunOutput run = RunWith({option, path, "--seconds", "10", module});
       EXPECT_EQ(run.code, 1) << option << " " << name;
       EXPECT_EQ(run.err, "zwermplay: cannot write " + path + ": No space left on device\n");
     }
   }
-  EXPECT_EQ(ReadText(dir / "disk/kept.wav"), "earlier take");
-  EXPECT_EQ(FolderListing(dir / "disk"), "kept.wav");
+  EXPECT_EQ(ReadText(dir / "disk/kept"), "earlier take");
+  EXPECT_EQ(FolderListing(dir / "disk"), "kept");
 }
 
 TEST(Files, AnOutputInAReadOnlyOrMissingFolderIsFoundBeforeThePlay) {

@@ -77,6 +77,31 @@ TEST(Live, AnInterruptStopsTheMusicAndExitsZero) {
   EXPECT_LT(run.seconds, 5 * kShortSongSeconds) << "stopped long before the ten loops";
 }
 
+// Each module in turn under its header, a song with loops other players take
+// with a note that it ends sooner here.
+TEST(Live, SeveralModulesPlayInTurn) {
+  const auto dir = TestDirectory();
+  const std::string first = WriteModule(dir, "short.mod", kShortSong);
+  const std::string looping = WriteModule(dir, "loop.mod", R"(
+title "loop"
+order 0
+instrument 1 "sine" wave=sine cycle=32 length=64 loop=0,64 volume=64
+pattern 0
+00 A-2 01 E60
+01 --- .. E61
+02 --- .. D00
+)");
+  const ProgramRun run = RunProgram(dir, {first, looping}, kDummySound);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out,
+            "==> " + first + " <==\n" + kShortSongSummary + ", 0:01.940\n\n==> " + looping +
+                " <==\n\"loop\": M.K. module, 4 channels, 1 instrument, 1 order, 0:00.380\n"
+                "  uses pattern loops (E6x) on 1 row, which this player skips: it ends sooner than in "
+                "other players\n");
+  EXPECT_GE(run.seconds, 0.8 * (kShortSongSeconds + 0.36)) << "both played in real time";
+}
+
 TEST(Live, WithoutASoundDeviceItSaysSoOnOneLineAndExitsTwo) {
   const auto dir = TestDirectory();
   const ProgramRun run =
