@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "demo/data_files.h"
 #include "demo/picture_library.h"
 #include "demo/scenes/opening.h"
 #include "demo/scenes/picture_show.h"
@@ -15,7 +16,6 @@
 #include "player/player.h"
 
 namespace {
-constexpr const char* kPictureLibraryFile = "kobaltje.gfx";
 constexpr int kExitModuleNotLoaded = 1;
 
 void WriteCredits() {
@@ -64,7 +64,7 @@ int RunZwermvonk() {
   pc::ConsoleWriteLine("Done");
   EndUnlessModuleLoaded();
   pc::ConsoleWrite("Loading graphics.");
-  LoadPictureLibrary(kPictureLibraryFile);
+  LoadPictureLibrary(kPictureLibraryFileName);
   pc::ConsoleWriteLine("Ready");
   pc::ConsoleWrite("Running...");
   BuildSineTable(CircleSine, 127);

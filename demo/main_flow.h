@@ -5,9 +5,6 @@
 
 int RunZwermvonk();
 
-// The music the program loads, from the current directory.
-inline constexpr const char* kModuleFileName = "kobaltje.mod";
-
 // The graphics part of the flow: the four scenes in order, with the release of
 // pictures 1 to 6 between the picture show and the zooms. Needs mode 13h, the
 // pictures and a loaded module; leaves the music playing.

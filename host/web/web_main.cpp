@@ -1,7 +1,11 @@
 // The page's entry into the machine.
 #include <emscripten/emscripten.h>
 
+#include <string>
+
+#include "demo/data_files.h"
 #include "host/web/web_session.h"
+#include "system/exit_codes.h"
 
 // Runs the demo once with the data files the page put in data_folder, for at
 // most max_seconds of virtual time when above 0, and returns its exit code.
@@ -10,3 +14,17 @@
 extern "C" EMSCRIPTEN_KEEPALIVE int zv_run_demo(const char* data_folder, double max_seconds) {
   return host::web::RunWebSession(data_folder, max_seconds);
 }
+
+// What the page takes from the build instead of keeping copies: the data
+// files the program opens (their names, one a line), which the page fetches,
+// and the exit code of a run that its time limit ended.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zv_data_file_names() {
+  static const std::string names = [] {
+    std::string joined;
+    for (const char* name : kDataFileNames) joined += (joined.empty() ? "" : "\n") + std::string(name);
+    return joined;
+  }();
+  return names.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int zv_exit_time_limit() { return kExitTimeLimit; }

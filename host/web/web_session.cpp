@@ -8,12 +8,11 @@
 #include "host/web/page_bridge.h"
 #include "platform/gf1.h"
 #include "platform/machine.h"
+#include "system/exit_codes.h"
 #include "system/system_scope.h"
 
 namespace host::web {
 namespace {
-
-constexpr int kExitTimeLimit = 124;
 
 // Thrown from the host's turn when the user ends the demo: it unwinds the
 // program out of whatever it was doing, back to the session.

@@ -2,15 +2,15 @@
 
 #include <system_error>
 
+#include "demo/data_files.h"
+
 namespace host {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kDataFiles[] = {"kobaltje.mod", "kobaltje.gfx"};
-
 bool HoldsDataFiles(const fs::path& folder) {
-  for (const char* name : kDataFiles) {
+  for (const char* name : kDataFileNames) {
     std::error_code error;
     if (!fs::is_regular_file(folder / name, error)) return false;
   }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "demo/data_files.h"
 #include "host/files/output_file.h"
 #include "host/terminal/progress_line.h"
 
@@ -17,7 +18,7 @@ RgbView FramePicture(const platform::Frame& frame) { return {frame.rgb.data(), f
 }  // namespace
 
 std::string DemoOutputs::Open(const DemoOptions& options, platform::Machine& machine) {
-  for (const char* data : {"kobaltje.mod", "kobaltje.gfx"}) {
+  for (const char* data : kDataFileNames) {
     files_.AddInput("the data file", (std::filesystem::path(options.data_directory) / data).string());
   }
   if (!options.frames_directory.empty()) files_.AddOutput("--frames", options.frames_directory);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "demo/fatal_error.h"
 #include "host/cli/option_values.h"
 #include "host/recording/video_format.h"
 
@@ -56,9 +57,9 @@ constexpr cli::ExitCode kExitCodes[] = {
      "the picture library could not be opened (the DOS error code: 2 a missing file, 3 a missing "
      "folder, 5 no access); a bad command line; an output that is a data file or another output, or that "
      "could not be written"},
-    {100, "the picture library ends inside a record or breaks the format's limits"},
-    {124, "--max-seconds was reached"},
-    {203, "the pictures do not fit the heap"},
+    {kExitReadPastEnd, "the picture library ends inside a record or breaks the format's limits"},
+    {kExitTimeLimit, "--max-seconds was reached"},
+    {kExitHeapExhausted, "the pictures do not fit the heap"},
 };
 
 constexpr cli::ProgramInfo kProgram{

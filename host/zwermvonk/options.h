@@ -8,11 +8,9 @@
 
 #include "host/cli/command_line.h"
 #include "host/cli/program.h"
+#include "system/exit_codes.h"
 
 namespace host {
-
-// A run that reached --max-seconds, as `timeout` reports it.
-inline constexpr int kExitTimeLimit = 124;
 
 struct RecordSize {
   int width = 1600;  // a graphics pixel is 5x6 there: 4:3 like the monitor

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "demo/main_flow.h"
+#include "demo/data_files.h"
 #include "demo/song_cues.h"
 #include "player/detect_gus.h"
 #include "player/entry_points.h"

@@ -7,7 +7,6 @@
 
 (function () {
   const kDataFolder = '/data';
-  const kDataFiles = ['kobaltje.mod', 'kobaltje.gfx'];
   const kCardRateHz = 44100;      // the card's rate for the player's 14 voices
   // The machine waits once more sound than this waits to be played, until
   // the lower mark is reached: about 50 ms of latency before the context's own.
@@ -15,7 +14,6 @@
   const kQueueLowSeconds = 0.035;
   const kSliceMs = 20;            // the longest the machine runs before the browser's turn
   const kPicosecondsPerMs = 1e9;
-  const kExitTimeLimit = 124;
   const kLittleEndian = new Uint8Array(new Uint16Array([1]).buffer)[0] === 1;
 
   const byId = (id) => document.getElementById(id);
@@ -221,7 +219,7 @@
       // The frame's memory goes with the machine: it is drawn now.
       if (run.pending) draw(run.pending);
       setStatus('ended');
-      if (exitCode === kExitTimeLimit) {
+      if (exitCode === built.exitTimeLimit) {
         note(`Stopped after ${run.maxSeconds} seconds of virtual time (max-seconds).`);
       } else if (exitCode !== 0) {
         note(`The program ended with exit code ${exitCode}.`);
@@ -230,24 +228,33 @@
     },
   };
 
+  // What the page takes from the machine's build instead of keeping copies.
+  const built = {
+    dataFiles: [],      // the files the program opens, fetched beside the page
+    exitTimeLimit: 0,   // the exit code of a run that max-seconds ended
+  };
   let runtimeReady;
   const runtime = new Promise((resolve) => { runtimeReady = resolve; });
   window.Module = {
     page,
-    onRuntimeInitialized: () => runtimeReady(),
+    onRuntimeInitialized: () => {
+      built.dataFiles = Module.ccall('zv_data_file_names', 'string', [], []).split('\n');
+      built.exitTimeLimit = Module.ccall('zv_exit_time_limit', 'number', [], []);
+      runtimeReady();
+    },
     print: (text) => note(text),
     printErr: (text) => note(text),
   };
 
   async function load() {
-    const files = await Promise.all(kDataFiles.map(async (name) => {
+    await runtime;
+    const files = await Promise.all(built.dataFiles.map(async (name) => {
       const response = await fetch(name);
       if (!response.ok) throw new Error(`${name}: ${response.status} ${response.statusText}`);
       return new Uint8Array(await response.arrayBuffer());
     }));
-    await runtime;
     Module.FS.mkdir(kDataFolder);
-    files.forEach((data, i) => Module.FS.writeFile(`${kDataFolder}/${kDataFiles[i]}`, data));
+    files.forEach((data, i) => Module.FS.writeFile(`${kDataFolder}/${built.dataFiles[i]}`, data));
     startButton.textContent = 'Click to start';
     startButton.disabled = false;
     setStatus('ready');
