@@ -16,7 +16,7 @@ struct StatusInfo {
   int tempo = 125;  // beats per minute
   double elapsed_seconds = 0;
   std::optional<double> total_seconds;
-  std::vector<int> levels;  // 0..63 per channel
+  std::vector<int> levels;  // 0..63 per channel, shown through the volume
   bool paused = false;
   int volume_percent = 100;
 };

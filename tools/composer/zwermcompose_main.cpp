@@ -26,6 +26,13 @@ using composer::kExitScoreFault;
 // A score is text written by hand; the whole song's is some 20 KiB.
 constexpr uint64_t kLargestScoreBytes = 16 << 20;
 
+// What went wrong outside the score itself, under the program's name; a
+// fault in the score is given as file:line:column instead, as compilers do.
+int Failed(const std::string& message) {
+  std::cerr << "zwermcompose: " << message << "\n";
+  return kExitScoreFault;
+}
+
 int Stopped(const std::string& left) {
   const int signal = host::StopSignal();
   std::cerr << "zwermcompose: stopped by " << host::SignalName(signal) << "; " << left << "\n";
@@ -50,17 +57,14 @@ int Dump(const std::string& module_path, const fs::path& folder) {
   std::vector<uint8_t> bytes;
   if (std::string error = host::ReadInputFile(module_path, {"module", kLargestModuleBytes}, &bytes);
       !error.empty()) {
-    std::cerr << error << "\n";
-    return kExitScoreFault;
+    return Failed(error);
   }
   const composer::ModuleDump dump = composer::DumpModule(bytes);
   if (!dump.error.empty()) {
-    std::cerr << module_path << ": " << dump.error << "\n";
-    return kExitScoreFault;
+    return Failed(module_path + ": " + dump.error);
   }
   if (std::string error = PrepareFolder(folder); !error.empty()) {
-    std::cerr << error << "\n";
-    return kExitScoreFault;
+    return Failed(error);
   }
   // Every file appears whole under its name; a failure or a stop takes back those written.
   std::vector<fs::path> written;
@@ -74,8 +78,7 @@ int Dump(const std::string& module_path, const fs::path& folder) {
     if (std::string error = composer::WriteSampleWav(path, sample.sample, composer::kDefaultSampleRate);
         !error.empty()) {
       take_back();
-      std::cerr << error << "\n";
-      return kExitScoreFault;
+      return Failed(error);
     }
     written.push_back(path);
   }
@@ -85,8 +88,7 @@ int Dump(const std::string& module_path, const fs::path& folder) {
     if (std::string error = host::WriteOutputFile(score, dump.score.data(), dump.score.size());
         !error.empty()) {
       take_back();
-      std::cerr << error << "\n";
-      return kExitScoreFault;
+      return Failed(error);
     }
     written.push_back(score);
   }
@@ -108,16 +110,14 @@ int Compile(const std::string& score_path, const std::string& module_path) {
   std::vector<uint8_t> bytes;
   if (std::string error = host::ReadInputFile(score_path, {"score", kLargestScoreBytes}, &bytes);
       !error.empty()) {
-    std::cerr << error << "\n";
-    return kExitScoreFault;
+    return Failed(error);
   }
   // Opened before the work, so a folder that cannot take it is found first;
   // it appears under its name only once complete.
   host::OutputFile out;
   if (std::string error = out.Open(module_path); !error.empty()) {
     if (host::StopSignal() != 0) return Stopped(module_path + " was not written");
-    std::cerr << error << "\n";
-    return kExitScoreFault;
+    return Failed(error);
   }
   // Sound files named in the score are read from the score's folder, wherever this runs.
   const composer::CompileResult result =
@@ -131,8 +131,7 @@ int Compile(const std::string& score_path, const std::string& module_path) {
   std::string error = out.Write(result.module.data(), result.module.size());
   if (error.empty()) error = out.Commit();
   if (!error.empty()) {
-    std::cerr << error << "\n";
-    return kExitScoreFault;
+    return Failed(error);
   }
   return 0;
 }

@@ -17,6 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string RecordCount(size_t count) {
+  return std::to_string(count) + (count == 1 ? " record" : " records");
+}
+
 int ExitFor(const GfxResult& result) {
   switch (result.error) {
     case GfxError::kBeyondLimits:
@@ -116,7 +120,7 @@ int Pack(const std::vector<std::string>& paths, bool force, std::ostream& out, s
     err << "zwermgfx: " << result.message << "\n";
     return ExitFor(result);
   }
-  out << target << ": " << count << " records\n";
+  out << target << ": " << RecordCount(count) << "\n";
   return kExitOk;
 }
 
@@ -197,7 +201,7 @@ int List(const std::vector<std::string>& paths, std::ostream& out, std::ostream&
   }
   uint32_t blocks = 0;
   for (const GfxRecord& record : records) blocks += record.BlockBytes();
-  out << paths[0] << ": " << records.size() << " records, " << blocks << " bytes of picture blocks\n";
+  out << paths[0] << ": " << RecordCount(records.size()) << ", " << blocks << " bytes of picture blocks\n";
   for (size_t n = 0; n < records.size(); ++n) {
     const GfxRecord& record = records[n];
     const std::bitset<256> used = UsedEntries(record);

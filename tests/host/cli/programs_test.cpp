@@ -114,4 +114,45 @@ TEST(Programs, ManPagesListTheExitCodesOfHelp) {
   }
 }
 
+// The options --help lists, each with its value's name ("--scale N"), read
+// from its "options:" section.
+std::vector<std::pair<std::string, std::string>> OptionsInHelp(const std::string& help) {
+  std::vector<std::pair<std::string, std::string>> options;
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("  --", 0) != 0) continue;
+    std::istringstream words(line.substr(0, line.find("   ", 2)));
+    std::string name, value;
+    words >> name >> value;
+    options.emplace_back(name, value);
+  }
+  return options;
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The built page, as man shows it: each option of --help in its OPTIONS
+// section, its value named as --help names it.
+TEST(Programs, ManPagesListTheOptionsOfHelp) {
+  for (const Program& program : kPrograms) {
+    TestFolder folder;
+    const ProgramRun help = RunProgram(fs::path(ZV_BIN_DIR) / program.name, {"--help"}, folder.path());
+    const std::string page = ReadText(fs::path(ZV_MAN_DIR) / (program.name + ".1"));
+    const size_t start = page.find(".SH OPTIONS");
+    ASSERT_NE(start, std::string::npos) << program.name << ": no OPTIONS section";
+    const std::string section = page.substr(start, page.find(".SH ", start + 1) - start);
+    const auto options = OptionsInHelp(help.out);
+    EXPECT_FALSE(options.empty()) << program.name;
+    for (const auto& [name, value] : options) {
+      const std::string entry = "\\fB" + name + "\\fR" + (value.empty() ? "\n" : " \\fI" + value + "\\fR\n");
+      EXPECT_NE(section.find("\n" + entry), std::string::npos) << program.name << ": " << entry;
+    }
+  }
+}
+
 }  // namespace

@@ -45,8 +45,24 @@ TEST(StatusLine, PauseAndVolumeComeFirst) {
   EXPECT_EQ(FormatStatus(s, 40), "PAUSED   3/19:12  0:23/2:25  vol 80%");
   EXPECT_EQ(
       FormatStatus(s, 120),
-      "kobaltje  PAUSED  order  3/19  row 12  speed  6  tempo 125  0:23.1 / 2:25.9  vol 80%  ###### ...... "
+      "kobaltje  PAUSED  order  3/19  row 12  speed  6  tempo 125  0:23.1 / 2:25.9  vol 80%  #####. ...... "
       "###... #.....");
+}
+
+// The bars show what is heard: nothing at 0 %, full scale at most.
+TEST(StatusLine, TheBarsFollowTheVolume) {
+  StatusInfo s = Playing();
+  const struct {
+    int volume_percent;
+    std::string bars;
+  } cases[] = {{0, "...... ...... ...... ......"},
+               {50, "####.. ...... ##.... #....."},
+               {200, "###### ...... ###### #....."}};
+  for (const auto& c : cases) {
+    s.volume_percent = c.volume_percent;
+    const std::string line = FormatStatus(s, 120);
+    EXPECT_TRUE(line.ends_with("  " + c.bars)) << c.volume_percent << ": " << line;
+  }
 }
 
 TEST(StatusLine, ALongTitleIsCutAndTheLineNeverWraps) {

@@ -208,18 +208,20 @@ TEST_F(DumpProgram, WritesOnlyIntoANewOrEmptyFolder) {
   fs::create_directories(dir_ / "used");
   std::ofstream(dir_ / "used" / "kobaltje.score") << "my own score\n";
   EXPECT_EQ(Run({"--dump", song.string(), (dir_ / "used").string()}), 2);
-  EXPECT_EQ(err_, (dir_ / "used").string() + ": is not empty; give a new or empty folder\n");
+  EXPECT_EQ(err_,
+            "zwermcompose: " + (dir_ / "used").string() + ": is not empty; give a new or empty folder\n");
   EXPECT_EQ(FileText(dir_ / "used" / "kobaltje.score"), "my own score\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "used"), fs::directory_iterator()), 1);
 
   std::ofstream(dir_ / "file") << "x";
   EXPECT_EQ(Run({"--dump", song.string(), (dir_ / "file").string()}), 2);
-  EXPECT_EQ(err_, (dir_ / "file").string() + ": is not a folder\n");
+  EXPECT_EQ(err_, "zwermcompose: " + (dir_ / "file").string() + ": is not a folder\n");
 
   // A module that cannot be dumped leaves no folder behind.
   std::ofstream(dir_ / "short.mod") << "too short";
   EXPECT_EQ(Run({"--dump", (dir_ / "short.mod").string(), (dir_ / "new").string()}), 2);
-  EXPECT_EQ(err_, (dir_ / "short.mod").string() + ": module is shorter than its header (9 bytes)\n");
+  EXPECT_EQ(err_, "zwermcompose: " + (dir_ / "short.mod").string() +
+                      ": module is shorter than its header (9 bytes)\n");
   EXPECT_FALSE(fs::exists(dir_ / "new"));
 }
 

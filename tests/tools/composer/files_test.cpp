@@ -58,7 +58,7 @@ TEST(ComposeFiles, AnInputThatIsNoRegularFileIsOneLineAndExit2) {
          {std::vector<std::string>{input, "out.mod"}, {"--dump", input, "out"}}) {
       const test_support::ProgramRun run = Compose(dir, args);
       EXPECT_EQ(run.exit_code, 2) << args[0] << " " << args[1];
-      EXPECT_EQ(run.err, std::string(input) + ": " + kind + ", not a file\n");
+      EXPECT_EQ(run.err, "zwermcompose: " + std::string(input) + ": " + kind + ", not a file\n");
       EXPECT_EQ(run.out, "");
     }
   }
@@ -78,7 +78,7 @@ TEST(ComposeFiles, ADeviceIsWrittenInPlaceAndNeverReplaced) {
   EXPECT_EQ(Compose(dir, {"a.score", "null"}).exit_code, 0);
   const test_support::ProgramRun full = Compose(dir, {"a.score", "full"});
   EXPECT_EQ(full.exit_code, 2);
-  EXPECT_EQ(full.err, "cannot write full: No space left on device\n");
+  EXPECT_EQ(full.err, "zwermcompose: cannot write full: No space left on device\n");
   for (const char* name : {"null", "full"}) {
     struct stat info {};
     ASSERT_EQ(stat((dir / name).c_str(), &info), 0);
@@ -95,7 +95,7 @@ TEST(ComposeFiles, AFullDiskLeavesTheEarlierModuleAsItWas) {
   // The whole song is some 130 KiB of module.
   const test_support::ProgramRun run = Compose(dir, {KOBALTJE_SCORE_PATH, "disk/song.mod"});
   EXPECT_EQ(run.exit_code, 2);
-  EXPECT_EQ(run.err, "cannot write disk/song.mod: No space left on device\n");
+  EXPECT_EQ(run.err, "zwermcompose: cannot write disk/song.mod: No space left on device\n");
   EXPECT_EQ(ReadText(dir / "disk/song.mod"), "earlier module");
   EXPECT_EQ(FolderListing(dir / "disk"), "song.mod");
 }

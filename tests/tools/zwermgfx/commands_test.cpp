@@ -112,6 +112,16 @@ TEST(ZwermgfxCommands, ListShowsSizesBlocksAndUsedEntries) {
                           " 2    4x2    block    18  ZVGF v1  uses   5: 0-2,7,200\n");
 }
 
+TEST(ZwermgfxCommands, OneRecordIsCountedInTheSingular) {
+  ScratchDir dir;
+  WriteFixture(dir / "p.png", MakeIndexed(4, 2, 0));
+  const CommandRun pack = Zwermgfx({"pack", dir / "lib.gfx", dir / "p.png"});
+  ASSERT_EQ(pack.code, kExitOk) << pack.err;
+  EXPECT_EQ(pack.out, dir / "lib.gfx" + ": 1 record\n");
+  const std::string list = Zwermgfx({"list", dir / "lib.gfx"}).out;
+  EXPECT_EQ(list.substr(0, list.find('\n')), dir / "lib.gfx" + ": 1 record, 18 bytes of picture blocks");
+}
+
 TEST(ZwermgfxCommands, PicturesBeyondTheFormatAreRefused) {
   ScratchDir dir;
   WriteFixture(dir / "big.png", MakeIndexed(256, 256, 0));
