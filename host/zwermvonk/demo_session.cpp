@@ -108,7 +108,11 @@ class Session {
       Say("zwermvonk: %s\n", error.c_str());
       if (code_ == 0) code_ = kExitOutputFailed;
     } else if (recording_instead_) {
-      Say("zwermvonk: the recording is at %s\n", std::filesystem::absolute(outputs_.Video().Path()).c_str());
+      const std::filesystem::path recording = std::filesystem::absolute(outputs_.Video().Path());
+      std::error_code unknown;
+      const uintmax_t bytes = std::filesystem::file_size(recording, unknown);
+      Say("zwermvonk: the recording is at %s%s\n", recording.c_str(),
+          unknown ? "" : (" (" + ByteCount(bytes) + ")").c_str());
     }
     if (stopped_ && StopSignal() != 0) {
       Say("%szwermvonk: stopped by %s\n", FreshLine(), SignalName(StopSignal()).c_str());

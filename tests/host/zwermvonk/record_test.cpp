@@ -14,6 +14,7 @@
 
 #include "host/recording/video_format.h"
 #include "host/recording/video_picture.h"
+#include "host/terminal/progress_line.h"
 #include "platform/clock.h"
 #include "tests/host/media_tools.h"
 #include "tests/host/program_run.h"
@@ -211,7 +212,8 @@ TEST(Record, WithNeitherADisplayNorASoundDeviceItRecordsInsteadUnderAFreeName) {
     EXPECT_EQ(said.rfind("zwermvonk: no display (", 0), 0u) << said;
     EXPECT_TRUE(said.ends_with(std::string("): recording the demo to ") + name + " as fast as it goes"))
         << said;
-    EXPECT_TRUE(run.err.ends_with("zwermvonk: the recording is at " + (dir / name).string() + "\n"))
+    const std::string size = " (" + host::ByteCount(std::filesystem::file_size(dir / name)) + ")";
+    EXPECT_TRUE(run.err.ends_with("zwermvonk: the recording is at " + (dir / name).string() + size + "\n"))
         << run.err;
     auto video = test_support::ProbeStream(dir / name, "v:0");
     EXPECT_EQ(video["stream.codec_name"], "h264") << name;
