@@ -13,7 +13,11 @@
 #   player         system code: pc, player-song, player-gus, player-engine
 #   demo           system code: pc, gfx, player, picture-format
 #   system         the whole system on a machine: platform, pc, gfx, player, demo
-#   host           platform, pc, module-format, picture-format, player, demo, system
+#   host           the host's SDL-free parts: platform, pc, module-format, picture-format, player, demo, system
+#   host-sdl       the computer's devices through SDL (host/sdl): host
+#   host-window    the live window (host/window): host, host-sdl
+#   host-programs  the desktop programs (host/zwermvonk, host/zwermplay): host, host-sdl, host-window
+#   host-web       the page's host (host/web), which never sees SDL: host
 #   tools          module-format, picture-format, host (its command lines)
 #
 # Usage: check-layers.sh [SOURCE_ROOT]. Lists every include that breaks the
@@ -40,6 +44,10 @@ layer_of() {
     player/*) echo player ;;
     demo/*) echo demo ;;
     system/*) echo system ;;
+    host/sdl/*) echo host-sdl ;;
+    host/window/*) echo host-window ;;
+    host/zwermvonk/* | host/zwermplay/*) echo host-programs ;;
+    host/web/*) echo host-web ;;
     host/*) echo host ;;
     tools/*) echo tools ;;
     *) echo unknown ;;
@@ -60,6 +68,10 @@ declare -A may_use=(
   [demo]="pc gfx player picture-format"
   [system]="platform pc gfx player demo"
   [host]="platform pc module-format picture-format player demo system"
+  [host-sdl]="platform pc module-format picture-format player demo system host"
+  [host-window]="platform pc module-format picture-format player demo system host host-sdl"
+  [host-programs]="platform pc module-format picture-format player demo system host host-sdl host-window"
+  [host-web]="platform pc module-format picture-format player demo system host"
   [tools]="module-format picture-format host"
 )
 

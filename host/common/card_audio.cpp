@@ -8,7 +8,7 @@ std::string CardAudio::Drain(platform::Gf1& card, platform::Picoseconds t) {
   const size_t count = card.TakeOutput(frames_);
   frames_taken_ += count;
   if (count == 0) return error_;
-  for (SoundFileWriter* file : files_) {
+  for (SoundFileSink* file : files_) {
     if (!error_.empty()) break;
     if (file->IsOpen()) error_ = file->Write(frames_.data(), count);
   }

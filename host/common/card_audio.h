@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/common/live_audio.h"
-#include "host/common/sound_file.h"
+#include "host/common/sound_sinks.h"
 #include "platform/clock.h"
 #include "platform/gf1.h"
 
@@ -17,8 +16,8 @@ namespace host {
 class CardAudio {
  public:
   // Where the output goes; a closed file or device is passed over.
-  void AddFile(SoundFileWriter* file) { files_.push_back(file); }
-  void SetDevice(LiveAudio* device) { device_ = device; }
+  void AddFile(SoundFileSink* file) { files_.push_back(file); }
+  void SetDevice(SoundDevice* device) { device_ = device; }
 
   // Takes the frames due up to t (never ahead of the machine's clock) and
   // hands them on. Returns the first write error; after one, files are no
@@ -31,8 +30,8 @@ class CardAudio {
   const std::string& Error() const { return error_; }
 
  private:
-  std::vector<SoundFileWriter*> files_;
-  LiveAudio* device_ = nullptr;
+  std::vector<SoundFileSink*> files_;
+  SoundDevice* device_ = nullptr;
   std::vector<int16_t> frames_;
   uint64_t frames_taken_ = 0;
   std::string error_;

@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-#include "host/common/live_audio.h"
+#include "host/common/sound_sinks.h"
 #include "platform/clock.h"
 
 namespace host {
@@ -15,14 +15,14 @@ namespace host {
 class RealTimePacer {
  public:
   // device may be closed (or later found closed): the host's clock paces then.
-  explicit RealTimePacer(LiveAudio& device) : device_(device) {}
+  explicit RealTimePacer(SoundDevice& device) : device_(device) {}
 
   // Virtual time origin is the host's clock now.
   void Start(platform::Picoseconds virtual_now);
   void PaceTo(platform::Picoseconds virtual_time);
 
  private:
-  LiveAudio& device_;
+  SoundDevice& device_;
   std::chrono::steady_clock::time_point host_start_;
   platform::Picoseconds virtual_start_ = 0;
 };

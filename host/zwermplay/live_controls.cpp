@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "host/common/live_input.h"
+#include "host/sdl/live_input.h"
 #include "host/zwermplay/keys.h"
 
 namespace zwermplay {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "host/common/live_audio.h"
+#include "host/sdl/live_audio.h"
 #include "host/zwermplay/raw_terminal.h"
 #include "host/zwermplay/render.h"
 #include "host/zwermplay/status_line.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "host/common/live_audio.h"
-#include "host/common/sound_file.h"
+#include "host/sdl/live_audio.h"
+#include "host/sound/sound_file.h"
 
 namespace zwermplay {
 

@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "host/common/live_audio.h"
-#include "host/common/sound_file.h"
 #include "host/files/input_file.h"
 #include "host/files/output_file.h"
 #include "host/files/printable_text.h"
 #include "host/files/run_files.h"
+#include "host/sdl/live_audio.h"
 #include "host/signals/stop_signal.h"
+#include "host/sound/sound_file.h"
 #include "host/terminal/progress_line.h"
 #include "host/zwermplay/live_controls.h"
 #include "host/zwermplay/module_check.h"

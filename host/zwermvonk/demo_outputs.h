@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
-#include "host/common/sound_file.h"
 #include "host/files/run_files.h"
 #include "host/recording/png_sequence.h"
 #include "host/recording/video_recording.h"
+#include "host/sound/sound_file.h"
 #include "host/zwermvonk/event_log.h"
 #include "host/zwermvonk/options.h"
 #include "platform/frame.h"

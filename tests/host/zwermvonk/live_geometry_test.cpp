@@ -1,4 +1,4 @@
-#include "host/zwermvonk/live_geometry.h"
+#include "host/window/live_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/common/live_input.h"
+#include "host/sdl/live_input.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

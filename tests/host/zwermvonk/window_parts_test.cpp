@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "host/recording/video_picture.h"
-#include "host/zwermvonk/frame_mailbox.h"
-#include "host/zwermvonk/screenshot.h"
-#include "host/zwermvonk/window_keys.h"
+#include "host/window/frame_mailbox.h"
+#include "host/window/screenshot.h"
+#include "host/window/window_keys.h"
 #include "tests/host/zwermvonk/test_files.h"
 
 namespace host {

@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "demo/main_flow.h"
-#include "host/zwermvonk/live_geometry.h"
-#include "host/zwermvonk/screenshot.h"
+#include "host/window/live_geometry.h"
+#include "host/window/screenshot.h"
 #include "platform/machine.h"
 #include "system/system_scope.h"
 #include "tests/host/zwermvonk/test_files.h"

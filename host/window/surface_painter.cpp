@@ -1,4 +1,4 @@
-#include "host/zwermvonk/surface_painter.h"
+#include "host/window/surface_painter.h"
 
 #include <SDL.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "host/recording/video_picture.h"
-#include "host/zwermvonk/live_geometry.h"
+#include "host/window/live_geometry.h"
 
 namespace host {
 namespace {

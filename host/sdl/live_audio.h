@@ -1,16 +1,17 @@
 #pragma once
-// The card's output on the default audio device, and the real-time pacer that
-// follows the device's clock: the machine may run on while little of its sound
-// waits to be played, and waits while more does.
+// The card's output on the default audio device (SDL), 16-bit stereo, played
+// as it is queued.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "host/common/sound_sinks.h"
+
 namespace host {
 
-class LiveAudio {
+class LiveAudio : public SoundDevice {
  public:
   LiveAudio() = default;
   ~LiveAudio();
@@ -20,15 +21,15 @@ class LiveAudio {
   // Opens the default device for 16-bit stereo at rate_hz and starts it;
   // returns why it could not, empty on success.
   std::string Open(int rate_hz);
-  bool IsOpen() const { return device_ != 0; }
+  bool IsOpen() const override { return device_ != 0; }
   // Appends frames (left, right, ...) behind what is already waiting.
-  void Queue(const int16_t* interleaved_stereo, size_t frames);
+  void Queue(const int16_t* interleaved_stereo, size_t frames) override;
   // Scales what is queued from now on: 100 (the default) passes the card's
   // output as it is, above 100 it is clipped at full scale.
   void SetVolumePercent(int percent) { volume_percent_ = percent; }
   // Sleeps while more than the latency target waits to be played, so the
   // machine never runs further ahead of the loudspeaker than that.
-  void WaitWhileAhead();
+  void WaitWhileAhead() override;
   // Stops or restarts the playing; what is queued waits meanwhile.
   void Pause(bool paused);
   // Lets everything queued play to its end, then closes the device.

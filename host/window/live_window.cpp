@@ -1,13 +1,13 @@
-#include "host/zwermvonk/live_window.h"
+#include "host/window/live_window.h"
 
 #include <SDL.h>
 
 #include <cstring>
 #include <string_view>
 
-#include "host/common/quiet_stderr.h"
-#include "host/zwermvonk/live_geometry.h"
-#include "host/zwermvonk/surface_painter.h"
+#include "host/sdl/quiet_stderr.h"
+#include "host/window/live_geometry.h"
+#include "host/window/surface_painter.h"
 
 namespace host {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/zwermvonk/frame_mailbox.h"
+#include "host/window/frame_mailbox.h"
 
 namespace host {
 

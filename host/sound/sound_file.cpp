@@ -1,4 +1,4 @@
-#include "host/common/sound_file.h"
+#include "host/sound/sound_file.h"
 
 #include <sndfile.h>
 #include <sys/stat.h>

@@ -20,8 +20,8 @@
 #include <optional>
 #include <string>
 
-#include "host/zwermvonk/frame_mailbox.h"
-#include "host/zwermvonk/live_window.h"
+#include "host/window/frame_mailbox.h"
+#include "host/window/live_window.h"
 
 namespace host {
 

@@ -1,5 +1,5 @@
 // Sound files are whole when closed, and a failed one leaves nothing.
-#include "host/common/sound_file.h"
+#include "host/sound/sound_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

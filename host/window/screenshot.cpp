@@ -1,4 +1,4 @@
-#include "host/zwermvonk/screenshot.h"
+#include "host/window/screenshot.h"
 
 #include <fcntl.h>
 #include <stdio.h>

@@ -1,4 +1,4 @@
-#include "host/common/live_audio.h"
+#include "host/sdl/live_audio.h"
 
 #include <SDL.h>
 
@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "host/common/quiet_stderr.h"
+#include "host/sdl/quiet_stderr.h"
 
 namespace host {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/zwermvonk/live_view.h"
+#include "host/window/live_view.h"
 
 #include <SDL.h>
 
@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "host/signals/stop_signal.h"
-#include "host/zwermvonk/screenshot.h"
-#include "host/zwermvonk/window_keys.h"
+#include "host/window/screenshot.h"
+#include "host/window/window_keys.h"
 
 namespace host {
 namespace {

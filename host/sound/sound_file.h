@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "host/common/sound_sinks.h"
 #include "host/files/output_file.h"
 
 struct sf_private_tag;  // libsndfile's SNDFILE
@@ -24,7 +25,7 @@ struct SoundFileOutput {
   std::string write_error;
 };
 
-class SoundFileWriter {
+class SoundFileWriter : public SoundFileSink {
  public:
   SoundFileWriter() = default;
   ~SoundFileWriter();
@@ -37,12 +38,12 @@ class SoundFileWriter {
   // Opens the output at path, then starts the sound file in it.
   std::string Open(const std::string& path, SoundFileFormat format, int sample_rate, int channels);
   // Appends frames of `channels` samples each.
-  std::string Write(const int16_t* interleaved, size_t frames);
+  std::string Write(const int16_t* interleaved, size_t frames) override;
   // Finishes the file (its header holds the final length) and puts it under
   // its name; after a failed write it removes it instead and returns that
   // error again. Safe to call twice.
   std::string Close();
-  bool IsOpen() const { return file_ != nullptr; }
+  bool IsOpen() const override { return file_ != nullptr; }
   // What the file holds so far.
   uint64_t FileBytes() const { return output_.file.Size(); }
 

@@ -1,4 +1,4 @@
-#include "host/common/quiet_stderr.h"
+#include "host/sdl/quiet_stderr.h"
 
 #include <fcntl.h>
 #include <unistd.h>

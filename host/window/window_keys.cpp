@@ -1,4 +1,4 @@
-#include "host/zwermvonk/window_keys.h"
+#include "host/window/window_keys.h"
 
 #include <SDL.h>
 
