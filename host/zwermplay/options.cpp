@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "host/cli/option_values.h"
-#include "host/common/sound_file.h"
 #include "host/signals/stop_signal.h"
+#include "host/sound/sound_file.h"
 
 namespace zwermplay {
 namespace {
