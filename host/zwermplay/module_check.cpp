@@ -1,10 +1,10 @@
 #include "host/zwermplay/module_check.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <optional>
 
 #include "host/files/printable_text.h"
+#include "host/module/module_reader.h"
 #include "player/song/module_format.h"
 
 namespace zwermplay {
@@ -15,8 +15,6 @@ constexpr uint32_t kLongestOldSample = 65536;  // bytes: 32768 words
 // What an old module may carry after its last sample (a rip's leftovers).
 constexpr uint64_t kOldLayoutSlack = 1024;
 
-uint32_t Word(const uint8_t* p) { return static_cast<uint32_t>(p[0] << 8 | p[1]); }
-
 // Latin-1 text as old trackers wrote it: no control characters.
 bool IsText(uint8_t c) { return (c >= 0x20 && c < 0x7F) || c >= 0xA0; }
 
@@ -24,26 +22,25 @@ bool IsText(uint8_t c) { return (c >= 0x20 && c < 0x7F) || c >= 0xA0; }
 // no signature to go by, the header itself must look like one: names of text,
 // finetunes and sample lengths the format can hold, and a size near the one
 // the header describes (the file may end inside its last sample).
-std::string CheckOldLayout(const std::vector<uint8_t>& bytes, const ModuleInfo& info) {
-  auto text_fault = [&](uint32_t at, uint32_t length, const std::string& what) -> std::string {
-    for (uint32_t i = at; i < at + length && bytes[i] != 0; ++i) {
-      if (!IsText(bytes[i])) {
+std::string CheckOldLayout(const std::vector<uint8_t>& bytes, const host::ModuleImage& header,
+                           const ModuleInfo& info) {
+  auto text_fault = [](const std::string& text, const std::string& what) -> std::string {
+    for (char c : text) {
+      if (!IsText(static_cast<uint8_t>(c))) {
         char hex[8];
-        std::snprintf(hex, sizeof hex, "0x%02X", bytes[i]);
+        std::snprintf(hex, sizeof hex, "0x%02X", static_cast<uint8_t>(c));
         return what + " holds byte " + hex + ", which is not text";
       }
     }
     return {};
   };
-  if (std::string why = text_fault(0, kModuleTitleBytes, "the title"); !why.empty()) return why;
+  if (std::string why = text_fault(header.title, "the title"); !why.empty()) return why;
   for (size_t i = 0; i < info.instruments.size(); ++i) {
-    const uint32_t record = kFirstInstrumentRecordOffset + static_cast<uint32_t>(i) * kInstrumentRecordBytes;
+    const host::ModuleInstrumentRecord& record = header.instruments[i];
     const std::string instrument = "instrument " + std::to_string(i + 1);
-    if (std::string why = text_fault(record, kInstrumentNameBytes, instrument + "'s name"); !why.empty())
-      return why;
-    if (bytes[record + kRecordFinetuneOffset] > 0x0F) {
-      return instrument + " has finetune byte " + std::to_string(bytes[record + kRecordFinetuneOffset]) +
-             " (at most 15)";
+    if (std::string why = text_fault(record.name, instrument + "'s name"); !why.empty()) return why;
+    if (record.finetune_byte > 0x0F) {
+      return instrument + " has finetune byte " + std::to_string(record.finetune_byte) + " (at most 15)";
     }
     if (info.instruments[i].length > kLongestOldSample) {
       return instrument + "'s sample is " + std::to_string(info.instruments[i].length) + " bytes (at most " +
@@ -60,9 +57,9 @@ std::string CheckOldLayout(const std::vector<uint8_t>& bytes, const ModuleInfo& 
   return {};
 }
 
-std::string Text(const uint8_t* p, uint32_t bytes) {
-  const auto* chars = reinterpret_cast<const char*>(p);
-  std::string text = host::PrintableText(std::string_view(chars, strnlen(chars, bytes)));
+// A name as shown: printable, without the spaces that pad it.
+std::string Shown(const std::string& raw) {
+  std::string text = host::PrintableText(raw);
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
@@ -72,34 +69,24 @@ std::string Text(const uint8_t* p, uint32_t bytes) {
 std::string ReadModuleInfo(const std::vector<uint8_t>& bytes, ModuleInfo* info) {
   *info = ModuleInfo{};
   // The signatures the player's loader knows; any other file is read as 15 instruments.
-  int instrument_count = kOldInstrumentSlots;
-  if (bytes.size() >= kLongHeaderBytes) {
-    for (const ModuleSignature& signature : kModuleSignatures) {
-      if (std::memcmp(bytes.data() + kSignatureOffset, signature.text, kSignatureBytes) == 0) {
-        info->signature = std::string(signature.text, kSignatureBytes);
-        info->channels = signature.channels;
-        instrument_count = kInstrumentSlots;
-      }
-    }
-  }
-  info->header_bytes = instrument_count == kInstrumentSlots ? kLongHeaderBytes : kShortHeaderBytes;
-  if (bytes.size() < info->header_bytes) {
-    return "too short for a module header (" + std::to_string(bytes.size()) + " bytes)";
-  }
-
-  const uint8_t* data = bytes.data();
-  info->title = Text(data, kModuleTitleBytes);
-  for (int i = 0; i < instrument_count; ++i) {
-    const uint8_t* record = data + kFirstInstrumentRecordOffset + i * kInstrumentRecordBytes;
-    const uint32_t unit = instrument_count == kInstrumentSlots ? 2 : 1;  // the old layout stores loop bytes
-    const int finetune = record[kRecordFinetuneOffset] & 0x0F;
+  std::string too_short;
+  const std::optional<host::ModuleImage> header = host::ReadModuleHeader(bytes, &too_short);
+  if (!header) return "too short for a module header (" + std::to_string(bytes.size()) + " bytes)";
+  info->signature = header->signature;
+  info->channels = header->channels;
+  info->header_bytes = host::HeaderBytes(*header);
+  info->title = Shown(header->title);
+  for (int i = 0; i < header->instrument_slots; ++i) {
+    const host::ModuleInstrumentRecord& record = header->instruments[i];
+    const uint32_t unit = header->signature.empty() ? 1 : 2;  // the old layout stores loop bytes
+    const int finetune = record.finetune_byte & 0x0F;
     InstrumentInfo instrument;
-    instrument.name = Text(record, kInstrumentNameBytes);
-    instrument.length = Word(record + kRecordLengthOffset) * 2;
+    instrument.name = Shown(record.name);
+    instrument.length = record.length_words * 2u;
     instrument.finetune = finetune < 8 ? finetune : finetune - 16;
-    instrument.volume = record[kRecordVolumeOffset];
-    instrument.loop_start = Word(record + kRecordLoopStartOffset) * unit;
-    instrument.loop_length = Word(record + kRecordLoopLengthOffset) * unit;
+    instrument.volume = record.volume;
+    instrument.loop_start = record.loop_start * unit;
+    instrument.loop_length = record.loop_length * unit;
     if (instrument.volume > kLoudestVolume) {
       return "instrument " + std::to_string(i + 1) + " has volume " + std::to_string(instrument.volume) +
              " (at most 64)";
@@ -107,16 +94,14 @@ std::string ReadModuleInfo(const std::vector<uint8_t>& bytes, ModuleInfo* info) 
     info->instruments.push_back(instrument);
   }
 
-  const uint32_t song_fields = SongFieldsOffset(instrument_count);
-  info->song_length = data[song_fields];
-  info->restart_position = data[song_fields + 1];
+  info->song_length = header->song_length;
+  info->restart_position = header->restart;
   if (info->song_length < 1 || info->song_length > kOrderListEntries) {
     return "song length " + std::to_string(info->song_length) + " (1 to 128)";
   }
-  const uint8_t* orders = data + song_fields + kOrderListOffsetInSongFields;
-  info->orders.assign(orders, orders + info->song_length);
+  info->orders.assign(header->orders.begin(), header->orders.begin() + info->song_length);
   // The loader keeps as many patterns as the highest entry of the whole list names.
-  info->patterns = 1 + *std::max_element(orders, orders + kOrderListEntries);
+  info->patterns = host::PatternCount(*header);
 
   const uint64_t pattern_bytes =
       static_cast<uint64_t>(info->patterns) * kRowsPerPattern * info->channels * kCellBytes;
@@ -135,7 +120,7 @@ std::string ReadModuleInfo(const std::vector<uint8_t>& bytes, ModuleInfo* info) 
     return "the samples need " + std::to_string(info->sample_bytes) + " bytes, the file has " +
            std::to_string(room) + " after its patterns";
   }
-  if (info->signature.empty()) return CheckOldLayout(bytes, *info);
+  if (info->signature.empty()) return CheckOldLayout(bytes, *header, *info);
   return {};
 }
 

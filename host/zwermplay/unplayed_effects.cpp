@@ -3,6 +3,7 @@
 #include <array>
 #include <set>
 
+#include "host/module/module_reader.h"
 #include "player/song/module_format.h"
 
 namespace zwermplay {
@@ -62,10 +63,10 @@ std::vector<UnplayedEffect> FindUnplayedEffects(const std::vector<uint8_t>& byte
     for (int row = 0; row < kRowsPerPattern; ++row) {
       std::array<bool, kUnplayed.size()> used{};
       for (int channel = 0; channel < info.channels; ++channel) {
-        const uint8_t* cell = bytes.data() + start + (row * info.channels + channel) * kCellBytes;
-        const uint8_t effect = cell[2] & 0x0F;
+        const host::ModuleCell cell =
+            host::UnpackModuleCell(bytes.data() + start + (row * info.channels + channel) * kCellBytes);
         for (size_t k = 0; k < kUnplayed.size(); ++k)
-          used[k] = used[k] || IsKind(kUnplayed[k], effect, cell[3]);
+          used[k] = used[k] || IsKind(kUnplayed[k], cell.effect, cell.param);
       }
       for (size_t k = 0; k < kUnplayed.size(); ++k) rows[k] += used[k];
     }

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "host/module/module_reader.h"
 #include "tools/composer/composer.h"
 #include "tools/composer/module_dump.h"
-#include "tools/composer/module_reader.h"
 
 namespace {
 
@@ -30,12 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   std::string error;
-  const auto module = composer::ReadModule(result.module, &error);
+  const auto module = host::ReadModule(result.module, &error);
   Require(module.has_value());
   // Exactly the header, the patterns and the samples: nothing missing, nothing left over.
-  size_t bytes = module->layout->signature.empty() ? 600 : 1084;
-  bytes += module->patterns.size() * 64 * module->layout->channel_count * 4;
-  for (const composer::InstrumentRecord& instrument : module->instruments)
+  size_t bytes = module->signature.empty() ? 600 : 1084;
+  bytes += module->patterns.size() * 64 * module->channels * 4;
+  for (const host::ModuleInstrumentRecord& instrument : module->instruments)
     bytes += instrument.length_words * size_t{2};
   Require(bytes == result.module.size());
   // The dump compiles what it writes and compares it with the module.

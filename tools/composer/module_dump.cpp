@@ -5,12 +5,16 @@
 #include <cstdio>
 #include <optional>
 
+#include "host/module/module_reader.h"
 #include "tools/composer/composer.h"
-#include "tools/composer/module_reader.h"
 #include "tools/composer/module_writer.h"
+#include "tools/composer/notes.h"
 
 namespace composer {
 namespace {
+
+using host::ModuleImage;
+using host::ModuleInstrumentRecord;
 
 // Raw lines hold at most this many bytes, and differences closer than
 // kRawJoinGap bytes share a line.
@@ -50,16 +54,25 @@ std::string SampleFileName(int number, const std::string& name) {
   return file + ".wav";
 }
 
+std::string Hex(unsigned value, int digits) {
+  char buffer[8];
+  std::snprintf(buffer, sizeof buffer, "%0*X", digits, value);
+  return buffer;
+}
+
 class Dumper {
  public:
-  Dumper(const std::vector<uint8_t>& bytes, const ModuleImage& module) : bytes_(bytes), module_(module) {}
+  Dumper(const std::vector<uint8_t>& bytes, const ModuleImage& module)
+      : bytes_(bytes),
+        module_(module),
+        layout_(*FindLayout(module.signature.empty() ? "none" : module.signature)) {}
 
   // The score in statements, and the samples it names.
   std::string Statements(std::vector<DumpedSample>* samples) {
     const std::vector<bool> used = UsedInstruments();
     std::string text = "# Dumped by zwermcompose --dump: compiles back to the module, byte for byte.\n";
     text += "title \"" + Printable(module_.title) + "\"\n";
-    text += "signature " + std::string(module_.layout->name) + "\n";
+    text += "signature " + std::string(layout_.name) + "\n";
     text += "restart " + std::to_string(module_.restart) + "\n";
     text += OrderLines();
     text += "\n";
@@ -131,7 +144,7 @@ class Dumper {
     return text;
   }
 
-  std::string InstrumentLine(int number, const InstrumentRecord& record,
+  std::string InstrumentLine(int number, const ModuleInstrumentRecord& record,
                              std::vector<DumpedSample>* samples) const {
     std::string text = "instrument " + std::to_string(number) + " \"" + Printable(record.name) + "\"";
     const size_t length = record.sample.size();
@@ -146,7 +159,7 @@ class Dumper {
     text += " volume=" + std::to_string(std::min<int>(record.volume, 64)) +
             " finetune=" + std::to_string(finetune < 8 ? finetune : finetune - 16);
     // Loop fields count words in the 31-instrument layouts, bytes in the old one.
-    const size_t unit = module_.layout->signature.empty() ? 1 : 2;
+    const size_t unit = module_.signature.empty() ? 1 : 2;
     const size_t start = record.loop_start * unit;
     const size_t loop_length = record.loop_length * unit;
     if (!(record.loop_start == 0 && record.loop_length == 1) && start + loop_length <= length) {
@@ -157,13 +170,13 @@ class Dumper {
 
   std::string PatternLines(size_t p) const {
     std::string text = "pattern " + std::to_string(p) + "\n";
-    const int channels = module_.layout->channel_count;
+    const int channels = module_.channels;
     for (int row = 0; row < kRowsPerPattern; ++row) {
       text += (row < 10 ? "0" : "") + std::to_string(row);
       for (int c = 0; c < channels; ++c) {
         Cell cell = module_.patterns[p][row * channels + c];
         // A number beyond the layout's instruments is left to a raw line.
-        if (cell.instrument > module_.layout->instrument_count) cell.instrument = 0;
+        if (cell.instrument > module_.instrument_slots) cell.instrument = 0;
         text += (c == 0 ? " " : " | ") + FormatCell(cell);
       }
       text += "\n";
@@ -227,6 +240,7 @@ class Dumper {
 
   const std::vector<uint8_t>& bytes_;
   const ModuleImage& module_;
+  const Layout& layout_;
 };
 
 // Serves the dumped samples as the WAV files would give them.
@@ -258,7 +272,7 @@ std::optional<std::string> TooLongSample(const ModuleImage& module) {
 
 ModuleDump DumpModule(const std::vector<uint8_t>& bytes) {
   ModuleDump dump;
-  std::optional<ModuleImage> header = ReadModuleHeader(bytes, &dump.error);
+  std::optional<ModuleImage> header = host::ReadModuleHeader(bytes, &dump.error);
   if (!header) return dump;
   if (std::optional<std::string> why = TooLongSample(*header)) {
     dump.error = *why;
@@ -266,8 +280,8 @@ ModuleDump DumpModule(const std::vector<uint8_t>& bytes) {
   }
   // A file cut short is read as if it went on with zeros; `truncate` cuts it again.
   std::vector<uint8_t> whole = bytes;
-  whole.resize(std::max(bytes.size(), AnnouncedSize(*header)));
-  std::optional<ModuleImage> module = ReadModule(whole, &dump.error);
+  whole.resize(std::max<uint64_t>(bytes.size(), host::AnnouncedSize(*header)));
+  std::optional<ModuleImage> module = host::ReadModule(whole, &dump.error);
   if (!module) return dump;
 
   Dumper dumper(bytes, *module);
@@ -287,6 +301,14 @@ ModuleDump DumpModule(const std::vector<uint8_t>& bytes) {
   }
   dump.score = std::move(text);
   return dump;
+}
+std::string FormatCell(const Cell& cell) {
+  std::string text = FormatPeriod(cell.period);
+  text += ' ';
+  text += cell.instrument == 0 ? ".." : Hex(cell.instrument, 2);
+  text += ' ';
+  text += cell.effect == 0 && cell.param == 0 ? "..." : Hex(cell.effect, 1) + Hex(cell.param, 2);
+  return text;
 }
 
 }  // namespace composer

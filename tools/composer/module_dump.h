@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/composer/score.h"
+
 namespace composer {
 
 struct DumpedSample {
@@ -27,5 +29,8 @@ struct ModuleDump {
 // by `raw` lines and `truncate`. The result is compiled before it is
 // returned, so a dump that would not give the module back is an error.
 ModuleDump DumpModule(const std::vector<uint8_t>& bytes);
+
+// One cell in the score's notation: "C-2 01 A08", "--- .. ...".
+std::string FormatCell(const Cell& cell);
 
 }  // namespace composer

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/module/module_reader.h"
 #include "player/song/module_format.h"
 
 namespace composer {
@@ -36,13 +37,8 @@ struct Layout {
 const std::vector<Layout>& Layouts();
 const Layout* FindLayout(std::string_view name);
 
-struct Cell {
-  uint16_t period = 0;     // 12 bits, 0 = no note
-  uint8_t instrument = 0;  // 0 = none
-  uint8_t effect = 0;      // 0..15
-  uint8_t param = 0;
-  friend bool operator==(const Cell&, const Cell&) = default;
-};
+// A score's cells are the module's, one for one.
+using Cell = host::ModuleCell;
 
 struct Instrument {
   std::string name;

@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "host/module/module_reader.h"
 #include "tools/composer/composer.h"
-#include "tools/composer/module_reader.h"
 
 namespace composer_test {
 
 // Instrument 1 of a compiled score, as the module's reader sees it.
-inline composer::InstrumentRecord FirstInstrument(const composer::CompileResult& result) {
+inline host::ModuleInstrumentRecord FirstInstrument(const composer::CompileResult& result) {
   EXPECT_TRUE(result.ok()) << result.error;
   std::string error;
-  auto module = composer::ReadModule(result.module, &error);
-  return module ? module->instruments[0] : composer::InstrumentRecord{};
+  auto module = host::ReadModule(result.module, &error);
+  return module ? module->instruments[0] : host::ModuleInstrumentRecord{};
 }
 
 inline int ZeroCrossings(const std::vector<int8_t>& s, size_t from, size_t to) {

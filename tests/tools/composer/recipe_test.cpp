@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "host/module/module_reader.h"
 #include "tests/tools/composer/instrument_checks.h"
 #include "tools/composer/composer.h"
-#include "tools/composer/module_reader.h"
 
 namespace composer {
 namespace {
 
-InstrumentRecord CompileInstrument(const std::string& recipe_lines, const std::string& options = "") {
+host::ModuleInstrumentRecord CompileInstrument(const std::string& recipe_lines,
+                                               const std::string& options = "") {
   const std::string text =
       "order 0\npattern 0\ninstrument 1 \"r\" " + options + " recipe\n" + recipe_lines + "end\n";
   return composer_test::FirstInstrument(CompileScore(text, "r.score"));
@@ -50,7 +51,7 @@ TEST(Recipe, SameBytesEveryTimeAndOnEveryBuild) {
 }
 
 TEST(Recipe, PeakAndLengthAreAsWritten) {
-  const InstrumentRecord r =
+  const host::ModuleInstrumentRecord r =
       CompileInstrument("  rate 10000\n  length 0.1001\n  osc sine freq=100\n  peak 0.5\n");
   EXPECT_EQ(r.sample.size(), 1002u);  // 1001 samples, rounded up to whole words
   const auto [low, high] = std::minmax_element(r.sample.begin(), r.sample.end());
@@ -61,7 +62,7 @@ TEST(Recipe, PeakAndLengthAreAsWritten) {
 TEST(Recipe, LoopHoldsWholeCyclesAndRepeatsWithoutAJump) {
   // 440 Hz at 16574 samples a second does not fit 0.1 s whole; the end moves on
   // until it does within a cent.
-  const InstrumentRecord r =
+  const host::ModuleInstrumentRecord r =
       CompileInstrument("  rate 16574\n  length 0.3\n  loop 0.2\n  osc sine freq=440\n");
   const size_t start = r.loop_start * 2;
   const size_t length = r.loop_length * 2;
@@ -82,7 +83,7 @@ TEST(Recipe, LoopHoldsWholeCyclesAndRepeatsWithoutAJump) {
 }
 
 TEST(Recipe, PitchSweepAndDecayShapeTheSound) {
-  const InstrumentRecord r =
+  const host::ModuleInstrumentRecord r =
       CompileInstrument("  rate 16000\n  length 0.2\n  osc sine freq=800->100 glide=0.1 decay=0.2 curve=3\n");
   // Crossings in the first and in the last 20 ms: 800 Hz against 100 Hz.
   EXPECT_GT(ZeroCrossings(r.sample, 0, 320), 4 * ZeroCrossings(r.sample, 2880, 3200));
@@ -97,14 +98,17 @@ TEST(Recipe, FiltersTakeAwayTheOtherEnd) {
     for (size_t i = 1; i < s.size(); ++i) sum += std::abs(s[i] - s[i - 1]);
     return sum;
   };
-  const InstrumentRecord low = CompileInstrument("  rate 16000\n  length 0.1\n  noise lowpass=500\n");
-  const InstrumentRecord high = CompileInstrument("  rate 16000\n  length 0.1\n  noise highpass=5000\n");
+  const host::ModuleInstrumentRecord low =
+      CompileInstrument("  rate 16000\n  length 0.1\n  noise lowpass=500\n");
+  const host::ModuleInstrumentRecord high =
+      CompileInstrument("  rate 16000\n  length 0.1\n  noise highpass=5000\n");
   // Both are scaled to the same peak; the high-passed noise changes far more from sample to sample.
   EXPECT_GT(energy_of_steps(high.sample), 4 * energy_of_steps(low.sample));
 }
 
 TEST(Recipe, InstrumentSettingsBesideTheRecipe) {
-  const InstrumentRecord r = CompileInstrument("  length 0.01\n  noise\n", "volume=30 finetune=-3");
+  const host::ModuleInstrumentRecord r =
+      CompileInstrument("  length 0.01\n  noise\n", "volume=30 finetune=-3");
   EXPECT_EQ(r.volume, 30);
   EXPECT_EQ(r.finetune_byte, 13);
   EXPECT_EQ(r.sample.size(), 166u);  // default rate 16574

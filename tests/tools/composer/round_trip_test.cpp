@@ -5,19 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "host/module/module_reader.h"
 #include "tools/composer/composer.h"
-#include "tools/composer/module_reader.h"
+#include "tools/composer/module_dump.h"
 
 namespace composer {
 namespace {
 
-ModuleImage CompileAndRead(const std::string& text) {
+host::ModuleImage CompileAndRead(const std::string& text) {
   CompileResult result = CompileScore(text, "t.score");
   EXPECT_TRUE(result.ok()) << result.error;
   std::string error;
-  auto module = ReadModule(result.module, &error);
+  auto module = host::ReadModule(result.module, &error);
   EXPECT_TRUE(module.has_value()) << error;
-  return module.value_or(ModuleImage{});
+  return module.value_or(host::ModuleImage{});
 }
 
 // Cells as the score writes them and as FormatCell gives them back.
@@ -45,7 +46,7 @@ TEST(RoundTrip, EveryCellFieldSurvives) {
   for (size_t i = 0; i < cases.size(); ++i) {
     text += std::to_string(10 + i) + " --- .. ... | " + cases[i].written + "\n";
   }
-  const ModuleImage module = CompileAndRead(text);
+  const host::ModuleImage module = CompileAndRead(text);
   ASSERT_EQ(module.patterns.size(), 1u);
   const std::vector<Cell>& cells = module.patterns[0];
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -59,7 +60,7 @@ TEST(RoundTrip, EveryCellFieldSurvives) {
 }
 
 TEST(RoundTrip, CellBytesFollowTheModuleLayout) {
-  const ModuleImage module = CompileAndRead(
+  const host::ModuleImage module = CompileAndRead(
       "order 0\ninstrument 18 \"x\" wave=silence length=0\npattern 0\n00 --- .. ... | C-2 12 A08\n");
   CompileResult result = CompileScore(
       "order 0\ninstrument 18 \"x\" wave=silence length=0\npattern 0\n00 --- .. ... | C-2 12 A08\n",
@@ -82,10 +83,10 @@ TEST(RoundTrip, SixAndEightChannelRowsKeepTheirChannels) {
       row += std::string(c ? " |" : "") + " C-" + std::to_string(1 + c % 3) + " 0" +
              std::to_string(1 + c % 2) + " C" + std::to_string(c) + "0";
     }
-    const ModuleImage module = CompileAndRead(std::string("signature ") + signature +
-                                              "\norder 0\ninstrument 1 \"a\" wave=silence length=0\n"
-                                              "instrument 2 \"b\" wave=silence length=0\npattern 0\n" +
-                                              row + "\n");
+    const host::ModuleImage module = CompileAndRead(std::string("signature ") + signature +
+                                                    "\norder 0\ninstrument 1 \"a\" wave=silence length=0\n"
+                                                    "instrument 2 \"b\" wave=silence length=0\npattern 0\n" +
+                                                    row + "\n");
     ASSERT_EQ(module.patterns[0].size(), 64u * channels);
     for (int c = 0; c < channels; ++c) {
       const Cell& cell = module.patterns[0][5 * channels + c];
@@ -97,12 +98,12 @@ TEST(RoundTrip, SixAndEightChannelRowsKeepTheirChannels) {
 }
 
 TEST(RoundTrip, WaveSamplesAndInstrumentFields) {
-  const ModuleImage module = CompileAndRead(
+  const host::ModuleImage module = CompileAndRead(
       "order 0\npattern 0\n"
       "instrument 1 \"square\" wave=square cycle=4 length=8 loop=2,6 volume=40 finetune=-1\n"
       "instrument 2 \"saw\" wave=saw cycle=3 length=6 amplitude=100\n"
       "instrument 3 \"sine\" wave=sine cycle=4 length=4\n");
-  const InstrumentRecord& square = module.instruments[0];
+  const host::ModuleInstrumentRecord& square = module.instruments[0];
   EXPECT_EQ(square.name, "square");
   EXPECT_EQ(square.length_words, 4);
   EXPECT_EQ(square.finetune_byte, 0x0F);

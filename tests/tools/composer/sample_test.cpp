@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "host/module/module_reader.h"
 #include "tests/tools/composer/instrument_checks.h"
 #include "tests/tools/composer/sound_file_fixture.h"
 #include "tools/composer/composer.h"
-#include "tools/composer/module_reader.h"
 #include "tools/composer/sound_files.h"
 
 namespace composer {
@@ -36,7 +36,7 @@ class Sample : public TestFolder {
                         FolderSoundReader(dir_));
   }
 
-  InstrumentRecord Instrument(const std::string& instrument_line) {
+  host::ModuleInstrumentRecord Instrument(const std::string& instrument_line) {
     return composer_test::FirstInstrument(Compile(instrument_line));
   }
 };
@@ -45,7 +45,7 @@ TEST_F(Sample, EightBitMonoAtTheScoresRateIsCopiedAndPaddedToAWord) {
   std::vector<int32_t> frames;
   for (int i = 0; i < 255; ++i) frames.push_back((i - 128) * kStep);
   WriteSound(dir_ / "ramp.wav", SF_FORMAT_PCM_U8, 8287, 1, frames);
-  const InstrumentRecord r =
+  const host::ModuleInstrumentRecord r =
       Instrument("instrument 1 \"ramp\" sample \"ramp.wav\" rate=8287 loop=2,100 volume=50");
   ASSERT_EQ(r.sample.size(), 256u);  // 255 frames and one 0 to make whole words
   for (int i = 0; i < 255; ++i) EXPECT_EQ(r.sample[i], i - 128) << i;
@@ -68,7 +68,8 @@ TEST_F(Sample, ChannelsAreAveragedAndRoundedHalfAwayFromZero) {
     frames.push_back(c[1] * 256 * 65536);
   }
   WriteSound(dir_ / "pairs.wav", SF_FORMAT_PCM_16, 16574, 2, frames);
-  const InstrumentRecord r = Instrument("instrument 1 \"pairs\" sample \"pairs.wav\"");  // default rate 16574
+  const host::ModuleInstrumentRecord r =
+      Instrument("instrument 1 \"pairs\" sample \"pairs.wav\"");  // default rate 16574
   ASSERT_EQ(r.sample.size(), cases.size());
   for (size_t i = 0; i < cases.size(); ++i)
     EXPECT_EQ(r.sample[i], cases[i][2]) << cases[i][0] << "," << cases[i][1];
@@ -91,7 +92,7 @@ TEST_F(Sample, ResamplingKeepsPitchAndLevel) {
     SCOPED_TRACE(std::to_string(c.file_rate) + " Hz to " + std::to_string(c.score_rate) + " Hz");
     WriteSound(dir_ / "tone.wav", c.format, c.file_rate, c.channels,
                Sine(c.file_rate / 2, c.channels, 441, c.file_rate, 0.5));
-    const InstrumentRecord r =
+    const host::ModuleInstrumentRecord r =
         Instrument("instrument 1 \"tone\" sample \"tone.wav\" rate=" + std::to_string(c.score_rate));
     // Half a second at the score's rate, rounded up to a whole word.
     EXPECT_EQ(r.sample.size(), static_cast<size_t>((c.score_rate / 2 + 1) / 2 * 2));
@@ -113,7 +114,7 @@ TEST_F(Sample, FloatFilesGiveTheSameSampleAsTheSameSoundInSixteenBits) {
     levels.push_back(std::round(9000 * std::sin(2 * M_PI * 441 * f / 16574.0)) / 32768);
   }
   WriteLevels(dir_ / "pcm16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 16574, 1, levels);
-  const InstrumentRecord expected = Instrument("instrument 1 \"t\" sample \"pcm16.wav\"");
+  const host::ModuleInstrumentRecord expected = Instrument("instrument 1 \"t\" sample \"pcm16.wav\"");
   ASSERT_FALSE(expected.sample.empty());
   ASSERT_GT(*std::max_element(expected.sample.begin(), expected.sample.end()), 30);
   const std::pair<const char*, int> cases[] = {
@@ -131,14 +132,14 @@ TEST_F(Sample, FloatFilesGiveTheSameSampleAsTheSameSoundInSixteenBits) {
 
 TEST_F(Sample, FloatLevelsPastFullScaleAreClipped) {
   WriteLevels(dir_ / "loud.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 16574, 1, {1.5, -1.5, 0.5, -0.5});
-  const InstrumentRecord r = Instrument("instrument 1 \"loud\" sample \"loud.wav\"");
+  const host::ModuleInstrumentRecord r = Instrument("instrument 1 \"loud\" sample \"loud.wav\"");
   EXPECT_EQ(r.sample, (std::vector<int8_t>{127, -128, 64, -64}));
 }
 
 TEST_F(Sample, ResamplingDownRemovesWhatTheLowerRateCannotHold) {
   // 12 kHz is above the 8287 Hz a 16574 Hz sample can hold: it must not fold back as a lower tone.
   WriteSound(dir_ / "high.wav", SF_FORMAT_PCM_16, 44100, 1, Sine(22050, 1, 12000, 44100, 0.9));
-  const InstrumentRecord r = Instrument("instrument 1 \"high\" sample \"high.wav\"");
+  const host::ModuleInstrumentRecord r = Instrument("instrument 1 \"high\" sample \"high.wav\"");
   const auto [low, high] = std::minmax_element(r.sample.begin() + 100, r.sample.end() - 100);
   EXPECT_LE(std::max<int>(-*low, *high), 1);
 }

@@ -7,8 +7,9 @@
 #include <iterator>
 #include <string>
 
+#include "host/module/module_reader.h"
 #include "tools/composer/composer.h"
-#include "tools/composer/module_reader.h"
+#include "tools/composer/module_dump.h"
 
 namespace composer {
 namespace {
@@ -23,7 +24,7 @@ class Song : public ::testing::Test {
     ASSERT_TRUE(result.ok()) << result.error;
     bytes_ = result.module;
     std::string error;
-    auto module = ReadModule(bytes_, &error);
+    auto module = host::ReadModule(bytes_, &error);
     ASSERT_TRUE(module) << error;
     module_ = *module;
   }
@@ -33,11 +34,11 @@ class Song : public ::testing::Test {
   }
 
   std::vector<uint8_t> bytes_;
-  ModuleImage module_;
+  host::ModuleImage module_;
 };
 
 TEST_F(Song, FourChannelsNineteenOrdersAndALoop) {
-  EXPECT_EQ(module_.layout->channel_count, 4);
+  EXPECT_EQ(module_.channels, 4);
   EXPECT_GE(module_.song_length, 19);
   EXPECT_LT(module_.restart, module_.song_length);
 }
@@ -65,7 +66,7 @@ TEST_F(Song, TempoStaysFixedWhereTheScenesCountTime) {
 
 // Walks the order list with speed, tempo and breaks as a player does and gives
 // the time at which row 63 of order 18 begins.
-double SecondsToLastRow(const ModuleImage& m) {
+double SecondsToLastRow(const host::ModuleImage& m) {
   int speed = 6;
   int ticks_per_second = 50;
   double seconds = 0;
@@ -111,7 +112,7 @@ TEST_F(Song, EndsBeforeTheDemoStopsIt) {
 
 TEST_F(Song, FitsTheCardAndStaysSmall) {
   size_t sample_bytes = 0;
-  for (const InstrumentRecord& r : module_.instruments) sample_bytes += r.sample.size();
+  for (const host::ModuleInstrumentRecord& r : module_.instruments) sample_bytes += r.sample.size();
   EXPECT_LT(sample_bytes, 512u * 1024);
   EXPECT_LT(bytes_.size(), 300u * 1024);
 }
