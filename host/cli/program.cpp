@@ -65,6 +65,9 @@ std::string HelpText(const ProgramInfo& program) {
   text += "\n" + std::string(program.about) + "\n\noptions:\n";
   for (const OptionSpec& option : program.options) text += OptionLine(option);
   text += OptionLine(kHelpOption) + OptionLine(kVersionOption);
+  if (!program.keys.empty()) text += "\nkeys:\n";
+  for (const KeyHelp& key : program.keys)
+    text += Entry("  " + std::string(key.keys), key.meaning, kOptionColumn);
   text += "\nexit codes:\n";
   for (const ExitCode& exit : program.exit_codes) {
     text += Entry("  " + std::to_string(exit.code), exit.meaning, kExitCodeColumn);

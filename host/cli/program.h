@@ -18,12 +18,19 @@ struct ExitCode {
   std::string_view meaning;
 };
 
+// A key an interactive program takes, for the "keys:" section of --help.
+struct KeyHelp {
+  std::string_view keys;     // "Space, P": each name as the man page's KEYS section shows it
+  std::string_view meaning;  // one line for --help
+};
+
 struct ProgramInfo {
   std::string_view name;                // "zwermvonk"
   std::string_view usage;               // the lines after "usage: ", one form per line, without the name
   std::string_view about;               // a few lines on what it does
   std::span<const OptionSpec> options;  // --help and --version are added
   std::span<const ExitCode> exit_codes;
+  std::span<const KeyHelp> keys = {};  // none for a program that reads no keys
 };
 
 // "zwermvonk 0.1.0\n": the name and the project's version.

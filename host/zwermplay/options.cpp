@@ -42,6 +42,15 @@ constexpr cli::ExitCode kExitCodes[] = {
     {host::kExitTerminated, "the same, stopped by SIGTERM"},
 };
 
+// On a terminal, while the music plays live.
+constexpr cli::KeyHelp kKeys[] = {
+    {"Space", "pause and resume (the machine's clock stands still)"},
+    {"q, Esc", "quit"},
+    {"Left, Right", "one order back or forward (a new time through starts there)"},
+    {"+, -", "the volume up or down in steps of 10 %, from 0 to 200 %"},
+    {"h, ?", "list the keys"},
+};
+
 constexpr cli::ProgramInfo kProgram{
     "zwermplay",
     "[options] FILE...",
@@ -49,10 +58,9 @@ constexpr cli::ProgramInfo kProgram{
     "one after the other. Without --wav, --flac, --timeline, --bench or --info it\n"
     "plays on the default audio device in real time until the run ends. On a\n"
     "terminal a status line shows the title, position, speed and tempo, time and\n"
-    "channel levels, and keys work: space pauses and resumes, q or Esc quits, left\n"
-    "and right move an order back or forward, + and - set the volume, h lists the\n"
-    "keys. Ctrl-C stops too. --info and --timeline report on each module in turn\n"
-    "under a line naming it; --wav and --flac write one module.\n"
+    "channel levels, and the keys below work; Ctrl-C stops too. --info and\n"
+    "--timeline report on each module in turn under a line naming it; --wav and\n"
+    "--flac write one module.\n"
     "\n"
     "The player follows the rules of the card's player of its time: it does nothing\n"
     "for tremolo (7xy), panning (8xy), E0x, E3x to E8x (pattern loops, E6x, among\n"
@@ -68,6 +76,7 @@ constexpr cli::ProgramInfo kProgram{
     "15-instrument layout (text names, finetunes 0 to 15, a size that fits).",
     kOptions,
     kExitCodes,
+    kKeys,
 };
 
 std::string Read(const cli::GivenOption& given, Options& o) {

@@ -62,15 +62,25 @@ constexpr cli::ExitCode kExitCodes[] = {
     {kExitHeapExhausted, "the pictures do not fit the heap"},
 };
 
+// In the window; Ctrl-C and SIGTERM stop every mode.
+constexpr cli::KeyHelp kKeys[] = {
+    {"Esc", "stop the music and end the program (as closing the window or Ctrl-C does)"},
+    {"Space, P", "pause and resume: the machine and the sound stop together"},
+    {"F11, Alt+Enter", "full screen and back"},
+    {"F12", "save the frame on screen at 1600x1200 as zwermvonk-NNNNNN.png (its frame number)"},
+};
+
 constexpr cli::ProgramInfo kProgram{
     "zwermvonk",
     "[options]",
-    "Plays the demo in a window with sound; Esc or closing the window stops it.\n"
+    "Plays the demo in a window with sound, which takes the keys below; closing the\n"
+    "window or Ctrl-C stops it too.\n"
     "It reads kobaltje.mod and kobaltje.gfx from the first folder that holds both\n"
     "(the current one, the program's own, then the installed data folder), or from\n"
     "the one --data names. Outputs are written relative to the current folder.",
     kOptions,
     kExitCodes,
+    kKeys,
 };
 
 // WxH: whole numbers at 4:3 with an even height (the video's colour is

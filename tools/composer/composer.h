@@ -1,6 +1,6 @@
 #pragma once
 // The composer: turns a text score into a ProTracker module file.
-// The score format is described in tools/composer/README.md.
+// The score format is described in docs/man/zwermscore.5.scd.
 
 #include <cstdint>
 #include <string>

@@ -36,6 +36,22 @@ TEST(ProgramInfo, HelpLaysOutUsageOptionsAndExitCodes) {
             "  2     a bad command line\n");
 }
 
+TEST(ProgramInfo, HelpListsTheKeysOfAnInteractiveProgramAfterTheOptions) {
+  static constexpr KeyHelp kKeys[] = {{"Space, P", "pause and resume"}, {"Esc", "stop"}};
+  constexpr ProgramInfo kInteractive{"player", "FILE", "Plays things.", {}, kExitCodes, kKeys};
+  const std::string help = HelpText(kInteractive);
+  EXPECT_NE(help.find("  --version           show the version and exit\n"
+                      "\n"
+                      "keys:\n"
+                      "  Space, P            pause and resume\n"
+                      "  Esc                 stop\n"
+                      "\n"
+                      "exit codes:\n"),
+            std::string::npos)
+      << help;
+  EXPECT_EQ(HelpText(kProgram).find("keys:"), std::string::npos);
+}
+
 TEST(ProgramInfo, VersionIsTheProjectVersion) {
   EXPECT_EQ(VersionText(kProgram), std::string("player ") + ZV_EXPECTED_VERSION + "\n");
 }

@@ -136,21 +136,68 @@ std::string ReadText(const fs::path& path) {
   return text.str();
 }
 
+// A program's --help and one section of its built man page, as man shows it
+// (without scdoc's zero-width "\\&" after some characters, as in "h, ?");
+// empty when the page has no such section.
+struct HelpAndSection {
+  std::string help;
+  std::string section;
+};
+HelpAndSection ReadHelpAndSection(const Program& program, const std::string& heading) {
+  TestFolder folder;
+  HelpAndSection read;
+  read.help = RunProgram(fs::path(ZV_BIN_DIR) / program.name, {"--help"}, folder.path()).out;
+  const std::string page = ReadText(fs::path(ZV_MAN_DIR) / (program.name + ".1"));
+  const size_t start = page.find(".SH " + heading + "\n");
+  if (start == std::string::npos) return read;
+  read.section = page.substr(start, page.find(".SH ", start + 1) - start);
+  for (size_t at; (at = read.section.find("\\&")) != std::string::npos;) read.section.erase(at, 2);
+  return read;
+}
+
 // The built page, as man shows it: each option of --help in its OPTIONS
 // section, its value named as --help names it.
 TEST(Programs, ManPagesListTheOptionsOfHelp) {
   for (const Program& program : kPrograms) {
-    TestFolder folder;
-    const ProgramRun help = RunProgram(fs::path(ZV_BIN_DIR) / program.name, {"--help"}, folder.path());
-    const std::string page = ReadText(fs::path(ZV_MAN_DIR) / (program.name + ".1"));
-    const size_t start = page.find(".SH OPTIONS");
-    ASSERT_NE(start, std::string::npos) << program.name << ": no OPTIONS section";
-    const std::string section = page.substr(start, page.find(".SH ", start + 1) - start);
-    const auto options = OptionsInHelp(help.out);
+    const auto [help, section] = ReadHelpAndSection(program, "OPTIONS");
+    ASSERT_FALSE(section.empty()) << program.name << ": no OPTIONS section";
+    const auto options = OptionsInHelp(help);
     EXPECT_FALSE(options.empty()) << program.name;
     for (const auto& [name, value] : options) {
       const std::string entry = "\\fB" + name + "\\fR" + (value.empty() ? "\n" : " \\fI" + value + "\\fR\n");
       EXPECT_NE(section.find("\n" + entry), std::string::npos) << program.name << ": " << entry;
+    }
+  }
+}
+
+// The keys --help lists ("  Space, P     pause ..."), each name on its own,
+// from its "keys:" section.
+std::vector<std::string> KeysInHelp(const std::string& help) {
+  std::vector<std::string> keys;
+  const size_t start = help.find("\nkeys:\n");
+  if (start == std::string::npos) return keys;
+  std::istringstream lines(help.substr(start + 7, help.find("\n\n", start + 7) - start - 7));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.size() < 3 || line[2] == ' ') continue;  // a description's further line
+    std::string names = line.substr(2, line.find("  ", 2) - 2);
+    for (size_t at = 0; at <= names.size();) {
+      const size_t end = std::min(names.find(", ", at), names.size());
+      keys.push_back(names.substr(at, end - at));
+      at = end + 2;
+    }
+  }
+  return keys;
+}
+
+// A program that takes keys names each key of --help in its man page's KEYS
+// section, as xmp(1) does; one that takes none has neither.
+TEST(Programs, ManPagesListTheKeysOfHelp) {
+  for (const Program& program : kPrograms) {
+    const auto [help, section] = ReadHelpAndSection(program, "KEYS");
+    const std::vector<std::string> keys = KeysInHelp(help);
+    EXPECT_EQ(keys.empty(), section.empty()) << program.name;
+    for (const std::string& key : keys) {
+      EXPECT_NE(section.find("\\fB" + key + "\\fR"), std::string::npos) << program.name << ": " << key;
     }
   }
 }
