@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <utility>
 
+#include "host/signals/stop_signal.h"
+
 namespace host {
 namespace {
 
@@ -121,7 +123,8 @@ std::string OutputFile::Write(const void* data, size_t size) {
   while (size > 0) {
     const ssize_t n = write(fd_, bytes, size);
     if (n < 0) {
-      if (errno == EINTR) continue;
+      // A stop ends a write that waits (a FIFO whose reader has stalled).
+      if (errno == EINTR && !StopRequested()) continue;
       return Failure("write", errno);
     }
     bytes += n;

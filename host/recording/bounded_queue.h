@@ -3,9 +3,11 @@
 // a fixed number of items, so a fast producer waits for a slow consumer
 // instead of filling memory.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -17,10 +19,20 @@ class BoundedQueue {
  public:
   explicit BoundedQueue(size_t capacity) : capacity_(capacity) {}
 
-  // Waits while the queue is full. False once it is closed: the item is not taken.
-  bool Push(T item) {
+  // Waits while the queue is full, unless give_up (asked every few
+  // milliseconds meanwhile) says not to wait any longer. False when the item
+  // was not taken: the queue is closed, or give_up said so.
+  bool Push(T item, const std::function<bool()>& give_up = {}) {
     std::unique_lock lock(mutex_);
-    not_full_.wait(lock, [&] { return closed_ || items_.size() < capacity_; });
+    const auto room = [&] { return closed_ || items_.size() < capacity_; };
+    if (give_up) {
+      while (!room()) {
+        if (give_up()) return false;
+        not_full_.wait_for(lock, kGiveUpCheck, room);
+      }
+    } else {
+      not_full_.wait(lock, room);
+    }
     if (closed_) return false;
     items_.push_back(std::move(item));
     not_empty_.notify_one();
@@ -46,9 +58,16 @@ class BoundedQueue {
     not_empty_.notify_all();
   }
 
+  bool Closed() const {
+    std::lock_guard lock(mutex_);
+    return closed_;
+  }
+
  private:
+  static constexpr std::chrono::milliseconds kGiveUpCheck{20};
+
   const size_t capacity_;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable not_full_;
   std::condition_variable not_empty_;
   std::deque<T> items_;

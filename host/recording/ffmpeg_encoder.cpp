@@ -1,8 +1,10 @@
 #include "host/recording/ffmpeg_encoder.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +13,9 @@
 #include <cstring>
 #include <optional>
 #include <utility>
+
+#include "host/files/printable_text.h"
+#include "host/signals/stop_signal.h"
 
 extern char** environ;
 
@@ -26,7 +31,14 @@ constexpr int kChildOutputFd = 5;
 // of them is one of the child's numbers above when those are assigned.
 constexpr int kFirstSafeFd = 10;
 constexpr std::chrono::seconds kExitGrace{5};
-constexpr size_t kLongestMessage = 4096;
+// How long ffmpeg may take nothing in, or write nothing out, after a stop
+// before it counts as stuck; and after it has said something (a healthy
+// ffmpeg on a loaded machine is given longer then).
+constexpr std::chrono::seconds kStuckAfter{1};
+constexpr std::chrono::seconds kStuckAfterComplaint{3};
+constexpr std::chrono::milliseconds kPollStep{20};
+constexpr size_t kKeptMessageBytes = 4096;
+constexpr int kQuotedLines = 3;
 
 std::string ContainerName(VideoContainer container) {
   switch (container) {
@@ -93,11 +105,27 @@ std::string ExitText(int status) {
   return "status " + std::to_string(status);
 }
 
-std::string Trimmed(const std::string& text) {
-  const size_t start = text.find_first_not_of("\r\n \t");
-  if (start == std::string::npos) return {};
-  const size_t end = text.find_first_of("\r\n", start);
-  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+// The last few non-empty lines of text, joined by " / ".
+std::string LastLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    const size_t first = text.find_first_not_of(" \t", start);
+    if (first < end) lines.push_back(text.substr(first, end - first));
+    start = end + 1;
+  }
+  std::string quoted;
+  for (size_t i = lines.size() > kQuotedLines ? lines.size() - kQuotedLines : 0; i < lines.size(); ++i) {
+    quoted += (quoted.empty() ? "" : " / ") + lines[i];
+  }
+  return PrintableText(quoted);
+}
+
+uint64_t FileSize(int fd) {
+  struct stat info {};
+  return fd >= 0 && fstat(fd, &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
 }
 
 }  // namespace
@@ -184,6 +212,9 @@ std::string FfmpegEncoder::Start(const std::string& program, const VideoSettings
       return "the " + program + " program was not found (it comes with the ffmpeg package)";
     return "cannot start " + program + ": " + std::strerror(spawned);
   }
+  // The writers wait in poll(), so that they can look up from a full pipe.
+  for (int fd : {picture_pipe[1], sound_pipe[1]}) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  output_probe_fd_ = fcntl(output_fd, F_DUPFD_CLOEXEC, kFirstSafeFd);
   picture_thread_ = std::thread(&FfmpegEncoder::WritePictures, this, picture_pipe[1]);
   sound_thread_ = std::thread(&FfmpegEncoder::WriteSound, this, sound_pipe[1]);
   message_thread_ = std::thread(&FfmpegEncoder::CollectMessages, this, message_pipe[0]);
@@ -203,15 +234,15 @@ std::string FfmpegEncoder::AddPicture(const RgbView& picture) {
   queued.rgb.assign(picture.pixels, picture.pixels + static_cast<size_t>(picture.width) * picture.height * 3);
   queued.width = picture.width;
   queued.height = picture.height;
-  if (!pictures_.Push(std::move(queued))) return Failure();
+  if (!pictures_.Push(std::move(queued), StopRequested)) return pictures_.Closed() ? Failure() : "";
   return {};
 }
 
 std::string FfmpegEncoder::AddSound(const int16_t* interleaved_stereo, size_t frames) {
   if (!failure_.empty()) return failure_;
   if (frames == 0) return {};
-  if (!sound_.Push(std::vector<int16_t>(interleaved_stereo, interleaved_stereo + frames * 2)))
-    return Failure();
+  if (!sound_.Push(std::vector<int16_t>(interleaved_stereo, interleaved_stereo + frames * 2), StopRequested))
+    return sound_.Closed() ? Failure() : "";
   return {};
 }
 
@@ -238,47 +269,60 @@ void FfmpegEncoder::WriteSound(int fd) {
 
 bool FfmpegEncoder::WriteAll(int fd, const void* data, size_t size) {
   const char* bytes = static_cast<const char*>(data);
-  while (size > 0) {
+  auto waiting_since = std::chrono::steady_clock::now();
+  while (size > 0 && !abandoned_) {
     const ssize_t n = write(fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      // ffmpeg has stopped reading: nothing more is taken on either input.
-      input_failed_ = true;
-      pictures_.Close();
-      sound_.Close();
-      return false;
+    if (n > 0) {
+      bytes += n;
+      size -= static_cast<size_t>(n);
+      waiting_since = std::chrono::steady_clock::now();
+      continue;
     }
-    bytes += n;
-    size -= static_cast<size_t>(n);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      if (!WaitsInVain(waiting_since)) {
+        pollfd writable{fd, POLLOUT, 0};
+        poll(&writable, 1, static_cast<int>(kPollStep.count()));
+        continue;
+      }
+      if (StopRequested()) ended_after_stop_ = true;
+      EndFfmpeg();
+    }
+    break;
   }
-  return true;
+  if (size == 0) return true;
+  // ffmpeg has stopped reading: nothing more is taken on either input.
+  input_failed_ = true;
+  pictures_.Close();
+  sound_.Close();
+  return false;
+}
+
+bool FfmpegEncoder::WaitsInVain(std::chrono::steady_clock::time_point since) const {
+  const auto waited = std::chrono::steady_clock::now() - since;
+  return (StopRequested() && waited > kStuckAfter) || (complained_ && waited > kStuckAfterComplaint);
 }
 
 void FfmpegEncoder::CollectMessages(int fd) {
-  // ffmpeg prints nothing but errors. Its first ends the encoding at once:
-  // after a failed write ffmpeg may go on reading one input and not the
-  // other, which would leave both sides waiting.
-  std::string line;
+  // Kept to be quoted when ffmpeg fails; what it says is no failure by itself.
   char buffer[1024];
+  // Read to the end; once ffmpeg is gone only a straggler holding the pipe
+  // (outside its group) could keep it open, and that is not waited for.
   for (;;) {
+    pollfd readable{fd, POLLIN, 0};
+    if (poll(&readable, 1, static_cast<int>(kPollStep.count())) == 0) {
+      if (abandoned_) break;
+      continue;
+    }
     const ssize_t n = read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    if (!complained_ && line.size() < kLongestMessage) line.append(buffer, static_cast<size_t>(n));
-    if (const size_t end = line.find('\n'); !complained_ && end != std::string::npos) {
-      {
-        std::lock_guard lock(message_mutex_);
-        first_message_ = line.substr(0, end);
-      }
-      complained_ = true;
-      EndFfmpeg();
-    }
+    std::lock_guard lock(message_mutex_);
+    messages_.append(buffer, static_cast<size_t>(n));
+    if (messages_.size() > kKeptMessageBytes) messages_.erase(0, messages_.size() - kKeptMessageBytes);
+    complained_ = true;
   }
   close(fd);
-  std::lock_guard lock(message_mutex_);
-  if (!complained_ && first_message_.empty()) first_message_ = line;
-  messages_done_ = true;
-  messages_ended_.notify_all();
 }
 
 void FfmpegEncoder::EndFfmpeg() {
@@ -288,32 +332,60 @@ void FfmpegEncoder::EndFfmpeg() {
   killpg(pid_, SIGKILL);
 }
 
+int FfmpegEncoder::WaitForExit() {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point inputs_ended = Clock::now();
+  Clock::time_point last_growth = inputs_ended;
+  uint64_t size = FileSize(output_probe_fd_);
+  int status = 0;
+  for (;;) {
+    const pid_t waited = waitpid(pid_, &status, WNOHANG);
+    if (waited == pid_ || (waited < 0 && errno != EINTR)) break;
+    const Clock::time_point now = Clock::now();
+    if (const uint64_t grown = FileSize(output_probe_fd_); grown != size) {
+      size = grown;
+      last_growth = now;
+    }
+    if (input_failed_ && now - inputs_ended > kExitGrace) EndFfmpeg();
+    if (StopRequested() && now - last_growth > kStuckAfter) {
+      ended_after_stop_ = true;
+      EndFfmpeg();
+    }
+    std::this_thread::sleep_for(kPollStep);
+  }
+  return status;
+}
+
 std::string FfmpegEncoder::Reap(bool kill_at_once) {
-  if (kill_at_once) EndFfmpeg();
+  if (kill_at_once) {
+    EndFfmpeg();
+    abandoned_ = true;
+  }
   // The inputs end: what is queued is written first, then the pipes close.
   pictures_.Close();
   sound_.Close();
   if (picture_thread_.joinable()) picture_thread_.join();
   if (sound_thread_.joinable()) sound_thread_.join();
-  {
-    // After a failed write ffmpeg is on its way out; it is ended if it lingers.
-    std::unique_lock lock(message_mutex_);
-    if (input_failed_ && !messages_ended_.wait_for(lock, kExitGrace, [&] { return messages_done_; })) {
-      EndFfmpeg();
-    }
-  }
-  if (message_thread_.joinable()) message_thread_.join();
-  int status = 0;
-  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-  }
+  const int status = WaitForExit();
   pid_ = -1;
+  // Gone with its process group, so its messages have ended too.
+  abandoned_ = true;
+  if (message_thread_.joinable()) message_thread_.join();
+  CloseIfOpen(output_probe_fd_);
   const bool succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  if (succeeded && !input_failed_ && !complained_) return {};
-  std::lock_guard lock(message_mutex_);
-  const std::string said = Trimmed(first_message_);
-  if (!said.empty()) return "ffmpeg failed: " + said;
+  if (succeeded && !input_failed_) return {};
+  if (ended_after_stop_) {
+    return "ffmpeg was stuck when the run stopped (it took or wrote nothing for a second), and was ended: "
+           "the video is lost";
+  }
+  if (const std::string said = LastWords(); !said.empty()) return "ffmpeg failed: " + said;
   if (succeeded) return "ffmpeg stopped reading its input";
   return "ffmpeg failed (" + ExitText(status) + ")";
+}
+
+std::string FfmpegEncoder::LastWords() {
+  std::lock_guard lock(message_mutex_);
+  return LastLines(messages_);
 }
 
 std::string FfmpegEncoder::Failure() {

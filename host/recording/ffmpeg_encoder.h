@@ -14,7 +14,7 @@
 #include <sys/types.h>
 
 #include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -55,7 +55,16 @@ class FfmpegEncoder {
   std::string AddSound(const int16_t* interleaved_stereo, size_t frames);
 
   // Ends both inputs and waits for ffmpeg to complete the file. Returns why
-  // it failed, empty when the file is complete.
+  // it failed, empty when the file is complete. ffmpeg fails by its exit
+  // status or by no longer reading, never by what it prints (a harmless
+  // warning is no failure); the message quotes its last lines.
+  //
+  // Every wait here and in AddPicture and AddSound ends for a stop
+  // (StopRequested): a full queue gives up the picture or sound, and an
+  // ffmpeg that takes or writes nothing for a second after the stop is
+  // ended with its process group, so a stuck encoder or a stalled reader of
+  // its output never holds the program. After a complaint, three seconds
+  // without progress end it: a full disk can leave it reading one input only.
   std::string Finish();
   // Ends ffmpeg at once; what it wrote is left for the caller to remove.
   void Abort();
@@ -73,14 +82,23 @@ class FfmpegEncoder {
   void WriteSound(int fd);
   void CollectMessages(int fd);
   bool WriteAll(int fd, const void* data, size_t size);
+  // Whether a write that has waited since `since` waits in vain: after a stop
+  // or a complaint from ffmpeg, a pipe that has taken nothing for a while.
+  bool WaitsInVain(std::chrono::steady_clock::time_point since) const;
   void EndFfmpeg();
+  // Waits for ffmpeg to exit, ending it when it lingers (after a failed
+  // write, or when it writes nothing more after a stop); its wait status.
+  int WaitForExit();
   // Ends the inputs and waits for ffmpeg (killed at once, or when it lingers
   // after a failed write) and the threads; returns why it failed, if it did.
   std::string Reap(bool kill_at_once);
   std::string Failure();
+  // ffmpeg's last lines, printable, on one line.
+  std::string LastWords();
 
   VideoSettings settings_;
   pid_t pid_ = -1;
+  int output_probe_fd_ = -1;  // to see ffmpeg's output grow
   std::thread picture_thread_;
   std::thread sound_thread_;
   std::thread message_thread_;
@@ -89,12 +107,12 @@ class FfmpegEncoder {
   std::mutex spare_mutex_;
   std::vector<std::vector<uint8_t>> spare_pictures_;
   std::atomic<bool> input_failed_{false};
-  std::atomic<bool> complained_{false};
+  std::atomic<bool> complained_{false};        // ffmpeg has said something
+  std::atomic<bool> abandoned_{false};         // every thread gives up at once
+  std::atomic<bool> ended_after_stop_{false};  // it took nothing more after a stop
   std::mutex message_mutex_;
-  std::condition_variable messages_ended_;
-  bool messages_done_ = false;  // ffmpeg's output has ended, under message_mutex_ as is:
-  std::string first_message_;
-  std::string failure_;  // once the encoding has failed
+  std::string messages_;  // the end of what ffmpeg said, under message_mutex_
+  std::string failure_;   // once the encoding has failed
 
   static constexpr size_t kQueuedPictures = 8;
   static constexpr size_t kQueuedSoundBlocks = 64;

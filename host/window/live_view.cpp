@@ -51,6 +51,8 @@ bool LiveView::HoldWhilePaused() {
 }
 
 void LiveView::SetStop() {
+  // Every wait of the run ends for it, an encoder's full queue too.
+  RequestStop();
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;

@@ -2,9 +2,12 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -71,6 +74,11 @@ class Session {
       return kExitSongNeverMeetsTheScenes;
     }
     if (std::string error = outputs_.Open(options_, machine_); !error.empty()) {
+      // A stop while an output waited to open (a FIFO nobody reads) is a stop.
+      if (StopSignal() != 0) {
+        Say("zwermvonk: stopped by %s\n", SignalName(StopSignal()).c_str());
+        return 0;
+      }
       std::fprintf(stderr, "zwermvonk: %s\n", error.c_str());
       return kExitOutputFailed;
     }
@@ -114,6 +122,14 @@ class Session {
       Say("zwermvonk: the recording is at %s%s\n", recording.c_str(),
           unknown ? "" : (" (" + ByteCount(bytes) + ")").c_str());
     }
+    if (!console_error_.empty()) {
+      Say("%szwermvonk: cannot write the console text to standard output: %s\n", FreshLine(),
+          console_error_.c_str());
+      if (code_ == 0) code_ = kExitOutputFailed;
+    }
+    // A reader of the console text that went away ends the run quietly, as a
+    // pipeline expects of a program whose output is no longer wanted.
+    if (stopped_ && StopSignal() == SIGPIPE) return kExitBrokenPipe;
     if (stopped_ && StopSignal() != 0) {
       Say("%szwermvonk: stopped by %s\n", FreshLine(), SignalName(StopSignal()).c_str());
     }
@@ -204,7 +220,11 @@ class Session {
     std::FILE* out = stream == platform::ConsoleStream::kError ? stderr : stdout;
     if (out == stderr) std::fflush(stdout);
     std::fwrite(utf8.data(), 1, utf8.size(), out);
-    std::fflush(out);
+    // The console text is an output too: a full disk or device ends the run
+    // (a closed pipe is a stop, seen at the next turn).
+    if (std::fflush(out) != 0 && errno != EPIPE && console_error_.empty() && out == stdout) {
+      console_error_ = std::strerror(errno);
+    }
     console_at_line_start_ = utf8.back() == '\n';
     last_console_text_ = machine_.Now();
   }
@@ -252,7 +272,7 @@ class Session {
   // A failed output or a stop signal ends the run here, in every mode.
   void Turn() {
     TakeOutputs();
-    if (!outputs_.Error().empty()) throw OutputFailed{};
+    if (!outputs_.Error().empty() || !console_error_.empty()) throw OutputFailed{};
     if (StopSignal() != 0) throw StopRequested{};
     if (!options_.fast) pacer_.PaceTo(machine_.Now());
     if (view_.IsOpen()) {
@@ -351,6 +371,7 @@ class Session {
   std::unique_ptr<platform::Frame> newest_;  // the newest frame, not yet offered to the window
   std::optional<uint64_t> offered_number_;
   int code_ = 0;
+  std::string console_error_;  // why the console text could not be written
   bool stopped_ = false;
   bool failed_ = false;
   bool recording_instead_ = false;

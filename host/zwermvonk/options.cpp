@@ -6,6 +6,7 @@
 #include "demo/fatal_error.h"
 #include "host/cli/option_values.h"
 #include "host/recording/video_format.h"
+#include "host/signals/stop_signal.h"
 
 namespace host {
 namespace {
@@ -57,8 +58,12 @@ constexpr cli::ExitCode kExitCodes[] = {
      "the picture library could not be opened (the DOS error code: 2 a missing file, 3 a missing "
      "folder, 5 no access); a bad command line; an output that is a data file or another output, or that "
      "could not be written"},
+    {3, "the picture library's folder is missing (the DOS error code)"},
+    {5, "the picture library cannot be read: no access, or not a file (the DOS error code)"},
     {kExitReadPastEnd, "the picture library ends inside a record or breaks the format's limits"},
     {kExitTimeLimit, "--max-seconds was reached"},
+    {kExitBrokenPipe,
+     "the reader of the console text went away (a closed pipe); the outputs so far are whole"},
     {kExitHeapExhausted, "the pictures do not fit the heap"},
 };
 

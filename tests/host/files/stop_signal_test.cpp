@@ -66,6 +66,37 @@ TEST(StopSignal, ASignalIgnoredFromTheStartStaysIgnored) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+TEST(StopSignal, AClosedPipeIsAQuietStopThatNeverEndsTheProgram) {
+  for (const bool ignored_before : {false, true}) {
+    const int status = InChild([ignored_before] {
+      signal(SIGPIPE, ignored_before ? SIG_IGN : SIG_DFL);
+      host::InstallStopSignals();
+      int ends[2];
+      if (pipe(ends) != 0) return 1;
+      close(ends[0]);
+      for (int n = 0; n < 2; ++n) {
+        if (write(ends[1], "x", 1) != -1 || errno != EPIPE) return 2;
+      }
+      if (host::StopSignal() != SIGPIPE || !host::StopRequested()) return 3;
+      return host::AnnouncedStop(SIGPIPE) || !host::AnnouncedStop(SIGINT) ? 4 : 0;
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "ignored before: " << ignored_before;
+  }
+  EXPECT_EQ(host::SignalExitCode(SIGPIPE), host::kExitBrokenPipe);
+}
+
+TEST(StopSignal, AStopAskedForWithoutASignalIsSeenAsAStop) {
+  const int status = InChild([] {
+    host::InstallStopSignals();
+    if (host::StopRequested()) return 1;
+    host::RequestStop();
+    return host::StopRequested() && host::StopSignal() == 0 ? 0 : 2;
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 // A program waiting for a FIFO's reader sees the stop: open() is not restarted.
 TEST(StopSignal, EndsTheWaitForAFifosReader) {
   test_support::TestFolder dir;

@@ -148,6 +148,20 @@ fs::path FakeProgram(const TestFolder& folder, const std::string& name, const st
   return path;
 }
 
+// What ffmpeg prints is no failure by itself: a library's warning before it
+// starts (as the dynamic loader prints them) leaves the recording whole.
+TEST(FfmpegEncoder, AWarningLineBeforeWorkingIsNoFailure) {
+  const TestFolder folder;
+  const fs::path ffmpeg = test_support::FindOnPath("ffmpeg");
+  ASSERT_FALSE(ffmpeg.empty());
+  const fs::path warns = FakeProgram(
+      folder, "warns",
+      "echo 'libfoo.so.1: no version information available' >&2; exec " + ffmpeg.string() + " \"$@\"");
+  ASSERT_EQ(Encode(warns, VideoContainer::kMp4, folder / "w.mp4", TestSound(kRate / 2)), "");
+  EXPECT_EQ(test_support::ProbeStream(folder / "w.mp4", "v:0")["stream.nb_read_frames"],
+            std::to_string(kPictures));
+}
+
 TEST(FfmpegEncoder, AProgramThatFailsOrIsMissingIsReportedWithItsOwnWords) {
   const TestFolder folder;
   struct Case {
@@ -159,6 +173,11 @@ TEST(FfmpegEncoder, AProgramThatFailsOrIsMissingIsReportedWithItsOwnWords) {
                                          " program was not found (it comes with the ffmpeg package)"},
       {FakeProgram(folder, "fails", "echo 'Unknown encoder libx264' >&2; exit 1").string(),
        "ffmpeg failed: Unknown encoder libx264"},
+      // Its last lines, on one line, with escape sequences made harmless.
+      {FakeProgram(folder, "says_much",
+                   "printf 'one\\ntwo\\n\\033]0;title\\007three\\n\\n  four\\n' >&2; exit 1")
+           .string(),
+       "ffmpeg failed: two / .]0;title.three / four"},
       // Its first error ends it: a full disk can leave it reading only one input.
       {FakeProgram(folder, "complains", "echo 'No space left on device' >&2; cat <&4 >\"$0.sound\"").string(),
        "ffmpeg failed: No space left on device"},

@@ -199,6 +199,39 @@ TEST(DemoFiles, AStopClosesEveryOutputWhole) {
   }
 }
 
+// The console text's reader going away (`| head -c1`) ends the run as a
+// stop does, quietly and with the code a pipeline expects: the outputs
+// closed whole, no temporary left.
+TEST(DemoFiles, AClosedPipeIsAQuietStop) {
+  TestFolder dir;
+  const std::string script = "\"$0\" \"$@\" | head -c1 >/dev/null; exit ${PIPESTATUS[0]}";
+  const ProgramRun run = test_support::RunProgram(
+      "/bin/bash",
+      {"-c", script, kProgram.string(), "--headless", "--fast", "--wav", "a.wav", "--data", ZV_BIN_DIR},
+      dir.path(), {}, std::chrono::seconds(60));
+  EXPECT_EQ(run.exit_code, 141) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_GT(WholeWavFrames(dir / "a.wav"), 0);
+  EXPECT_EQ(FolderListing(dir.path()), "a.wav");
+}
+
+// The console text is an output like the others: a full device ends the run.
+TEST(DemoFiles, AConsoleThatCannotBeWrittenEndsTheRunWithOneLine) {
+  TestFolder dir;
+  if (std::string why = test_support::MakeDevice(dir / "full", test_support::Device::kFull); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  const std::string script = "exec \"$0\" \"$@\" >full";
+  const ProgramRun run = test_support::RunProgram(
+      "/bin/sh",
+      {"-c", script, kProgram.string(), "--headless", "--fast", "--wav", "a.wav", "--data", ZV_BIN_DIR},
+      dir.path(), {}, std::chrono::seconds(60));
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.err,
+            "\nzwermvonk: cannot write the console text to standard output: No space left on device\n");
+  EXPECT_EQ(FolderListing(dir.path()), "a.wav full");
+}
+
 // Without a display or a sound device, libwayland's complaint and ALSA's
 // error lines stay off the terminal: every line there is the program's own.
 TEST(DemoFiles, LibrariesLookingForDevicesPrintNothing) {

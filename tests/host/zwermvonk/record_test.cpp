@@ -4,12 +4,14 @@
 // file left; a stop that leaves a whole video; and the run that can be
 // neither seen nor heard, which records instead.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/recording/video_format.h"
@@ -199,6 +201,54 @@ TEST(Record, AStopLeavesAWholeVideoOfWhatWasRecorded) {
   auto audio = test_support::ProbeStream(dir / "v.mkv", "a:0");
   EXPECT_EQ(audio["stream.codec_name"], "aac");
   EXPECT_EQ(FolderListing(dir.path()), "v.mkv");
+}
+
+// An ffmpeg that takes nothing (stuck, or its reader stalled) never holds a
+// stop: the first signal ends the run at once, ffmpeg's process group is
+// ended, its temporary removed, and the other outputs are closed whole.
+TEST(Record, AStopReachesWhateverFfmpegDoes) {
+  const TestFolder dir;
+  const fs::path pid_file = dir / "ffmpeg.pid";
+  const test_support::Interrupt interrupt{SIGTERM, [pid_file] {
+                                            return fs::exists(pid_file) &&
+                                                   test_support::WritingUnderTemporaryName(
+                                                       pid_file.parent_path(), "a.wav", 0);
+                                          }};
+  const ProgramRun run = Demo(dir, {"--headless", "--fast", "--record", "v.mp4", "--wav", "a.wav"},
+                              PathWith(dir, "echo $$ >ffmpeg.pid; /bin/sleep 600 & wait"), interrupt);
+  EXPECT_FALSE(run.timed_out);
+  EXPECT_LT(run.seconds, 20);
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_NE(
+      run.err.find("zwermvonk: cannot record v.mp4: ffmpeg was stuck when the run stopped (it took or wrote "
+                   "nothing for a second), and was ended: the video is lost\n"),
+      std::string::npos)
+      << run.err;
+  EXPECT_TRUE(run.err.ends_with("zwermvonk: stopped by SIGTERM\n")) << run.err;
+  EXPECT_EQ(FolderListing(dir.path()), "a.wav bin ffmpeg.pid");
+  SF_INFO info{};
+  SNDFILE* wav = sf_open((dir / "a.wav").c_str(), SFM_READ, &info);
+  ASSERT_NE(wav, nullptr);
+  sf_close(wav);
+  // The whole group: the shell and the sleep it started (which, orphaned,
+  // the system's first process reaps in its own time).
+  const pid_t group = std::stoi(test_support::ReadText(pid_file));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (killpg(group, 0) == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_NE(killpg(group, 0), 0) << "ffmpeg's group lives on";
+}
+
+// A stop while --record waits to open a FIFO nobody reads is a stop.
+TEST(Record, AStopWhileWaitingForAFifosReaderIsAStop) {
+  const TestFolder dir;
+  if (std::string why = test_support::MakeFifo(dir / "nr.mp4"); !why.empty()) GTEST_SKIP() << why;
+  const ProgramRun run = Demo(dir, {"--headless", "--fast", "--record", "nr.mp4"}, {},
+                              test_support::Interrupt::After(std::chrono::milliseconds(300), SIGTERM));
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.err, "zwermvonk: stopped by SIGTERM\n");
+  EXPECT_EQ(run.out, "");
 }
 
 TEST(Record, WithNeitherADisplayNorASoundDeviceItRecordsInsteadUnderAFreeName) {
