@@ -66,7 +66,8 @@ TEST(Peers, XmpPlaysOurSongForItsLength) {
   const std::filesystem::path wav = folder / "xmp.wav";
   // Ten minutes at most, so that a song read wrongly ends soon and still fails.
   const ProgramRun run = test_support::RunProgram(
-      xmp, {"--norc", "--quiet", "--time", "600", "--output-file", wav.string(), kSong.string()}, folder.path());
+      xmp, {"--norc", "--quiet", "--time", "600", "--output-file", wav.string(), kSong.string()},
+      folder.path());
   ASSERT_EQ(run.exit_code, 0) << run.err;
   SF_INFO info{};
   SNDFILE* file = sf_open(wav.c_str(), SFM_READ, &info);
