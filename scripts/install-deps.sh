@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev                       # live window and audio
   libpng-dev                        # frames and pictures
+  libdeflate-dev                    # the frames' fast compression
   libsndfile1-dev                   # WAV and FLAC
   libimagequant-dev                 # palette reduction in zwermgfx
   libfreetype-dev fonts-dejavu-core # text in the generated pictures

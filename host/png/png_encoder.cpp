@@ -56,7 +56,6 @@ bool Encode(const PngPicture& picture, Encoding* encoding) {
     png_set_PLTE(png, info, entries, kPaletteEntries);
   }
   if (picture.compression_level >= 0) png_set_compression_level(png, picture.compression_level);
-  if (picture.unfiltered) png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_write_info(png, info);
   const size_t row_bytes = static_cast<size_t>(picture.width) * (indexed ? 1 : 3);
   for (uint32_t y = 0; y < picture.height; ++y) {

@@ -17,9 +17,6 @@ struct PngPicture {
   // 256 entries of 8-bit R, G, B for an indexed picture; nullptr for RGB.
   const uint8_t* palette = nullptr;
   int compression_level = -1;  // zlib's 0 to 9; -1 keeps libpng's default
-  // Rows stored as they are, without libpng's choice of filters: for flat
-  // pixel art at a low level, about twice as fast and smaller too.
-  bool unfiltered = false;
 };
 
 // Fills *bytes with the PNG file. Returns a one-line error, empty on success.

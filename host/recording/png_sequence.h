@@ -3,11 +3,14 @@
 // that write thousands: pictures are encoded on worker threads and the files
 // are written strictly in the order they were added (so a run that ends early
 // leaves the first n files, each whole), with only a few pictures waiting at
-// any time.
+// any time. A picture the same as the one before it is written with that
+// one's bytes instead of being encoded again (a third of the demo's frames).
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -45,22 +48,41 @@ class PngSequenceWriter {
   struct Job {
     uint64_t index = 0;  // in the order added
     uint64_t number = 0;
-    std::vector<uint8_t> rgb;
+    bool same_as_previous = false;  // then rgb is empty
+    std::shared_ptr<const std::vector<uint8_t>> rgb;
     int width = 0;
     int height = 0;
   };
+  struct Encoded {
+    uint64_t number = 0;
+    bool same_as_previous = false;
+    std::vector<uint8_t> png;
+    std::string error;
+  };
 
   void Work();
+  // Writes the files whose turn has come, while no other thread does; called
+  // with mutex_ held, which it releases around each write.
+  void WriteInTurn(std::unique_lock<std::mutex>& lock);
 
   std::string folder_;
   std::string prefix_;
+  const uint64_t most_in_flight_;  // added but not yet written
   BoundedQueue<Job> jobs_;
   std::vector<std::thread> workers_;
+  // What Add alone uses: the next index, and the newest picture, to tell a repeat.
   uint64_t next_index_ = 0;
+  std::shared_ptr<const std::vector<uint8_t>> previous_rgb_;
+  int previous_width_ = 0;
+  // Under mutex_.
   mutable std::mutex mutex_;
-  std::condition_variable turn_;
-  uint64_t next_to_write_ = 0;  // under mutex_, as is error_
+  std::condition_variable written_;  // Add waits on it while too many are in flight
+  uint64_t next_to_write_ = 0;
+  std::map<uint64_t, Encoded> encoded_;  // by index, waiting for their turn
+  bool writing_ = false;
   std::string error_;
+  // The last file's bytes, used only by the thread writing.
+  std::vector<uint8_t> last_png_;
   std::atomic<bool> failed_{false};
   std::atomic<uint64_t> files_written_{0};
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,29 @@ TEST(PngSequence, EveryPictureBecomesItsNumberedFileWithTheSamePixels) {
       EXPECT_EQ(test_support::ReadPngRgb(FileOf(out, first + n)), Picture(n)) << workers << " " << n;
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), kPictures);
+  }
+}
+
+// A repeat is written from the picture before it, and only a repeat: the
+// same bytes in another shape are another picture.
+TEST(PngSequence, RepeatedPicturesAreWholeFilesOfTheirOwn) {
+  const test_support::TestFolder folder;
+  struct Shown {
+    int picture;
+    int width;
+  };
+  const Shown shown[] = {{0, kWidth},  {0, kWidth}, {1, kWidth},  {1, kWidth},  {1, kHeight},
+                         {1, kHeight}, {0, kWidth}, {2, kHeight}, {2, kHeight}, {2, kWidth}};
+  host::PngSequenceWriter writer(folder.path().string(), "frame_", 3);
+  for (size_t n = 0; n < std::size(shown); ++n) {
+    const std::vector<uint8_t> picture = Picture(shown[n].picture);
+    ASSERT_EQ(writer.Add(n, {picture.data(), shown[n].width, kWidth * kHeight / shown[n].width}), "");
+  }
+  ASSERT_EQ(writer.Finish(), "");
+  for (size_t n = 0; n < std::size(shown); ++n) {
+    int width = 0;
+    EXPECT_EQ(test_support::ReadPngRgb(FileOf(folder.path(), n), &width), Picture(shown[n].picture)) << n;
+    EXPECT_EQ(width, shown[n].width) << n;
   }
 }
 
