@@ -15,7 +15,8 @@ packages=(
   libdeflate-dev                    # the frames' fast compression
   libsndfile1-dev                   # WAV and FLAC
   libimagequant-dev                 # palette reduction in zwermgfx
-  libfreetype-dev fonts-dejavu-core # text in the generated pictures
+  libfreetype-dev fonts-dejavu-core # text in the generated pictures; glyphs the text font lacks
+  xfonts-terminus                   # the text mode's glyphs: the bold 8x16 Terminus Font
   scdoc                             # the man pages
   sox                               # measuring rendered audio (sox stat) by hand
   xmp openmpt123                    # the common players our song must play right in (a test)

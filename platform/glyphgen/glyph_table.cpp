@@ -6,22 +6,41 @@
 #include "platform/glyphgen/geometric_glyphs.h"
 
 namespace glyphgen {
+namespace {
 
-GlyphTable BuildGlyphTable(const FontGlyphs& font) {
+constexpr int kFirstLineCharacter = 0xC0;
+constexpr int kLastLineCharacter = 0xDF;
+constexpr uint16_t kNinthDot = platform::kGlyphLeftDot >> kCharacterDots;
+
+GlyphCell WithNinthDot(int byte, GlyphCell cell) {
+  const bool repeats = byte >= kFirstLineCharacter && byte <= kLastLineCharacter;
+  for (uint16_t& line : cell) {
+    line = static_cast<uint16_t>(line & ~kNinthDot);
+    if (repeats && (line & (kNinthDot << 1)) != 0) line |= kNinthDot;
+  }
+  return cell;
+}
+
+GlyphCell DrawGlyph(char32_t character, const BitmapFontGlyphs& bitmaps, const OutlineFontGlyphs& outlines) {
+  if (character == 0) return GlyphCell{};
+  if (std::optional<GlyphCell> drawn = GeometricGlyph(character)) return *drawn;
+  if (bitmaps.Has(character)) return bitmaps.Render(character);
+  return outlines.Render(character);
+}
+
+}  // namespace
+
+GlyphTable BuildGlyphTable(const BitmapFontGlyphs& bitmaps, const OutlineFontGlyphs& outlines) {
   GlyphTable table{};
   for (int byte = 0; byte < 256; ++byte) {
-    const char32_t character = platform::Cp437Glyph(static_cast<uint8_t>(byte));
-    if (std::optional<GlyphCell> drawn = GeometricGlyph(character)) {
-      table[byte] = *drawn;
-    } else {
-      table[byte] = font.Render(character);
-    }
+    table[byte] =
+        WithNinthDot(byte, DrawGlyph(platform::Cp437Glyph(static_cast<uint8_t>(byte)), bitmaps, outlines));
   }
   return table;
 }
 
-std::string GlyphTableSource(const GlyphTable& table, const std::string& font_name) {
-  std::string source = "// The text mode's character generator, drawn by zwermglyphs from " + font_name +
+std::string GlyphTableSource(const GlyphTable& table, const std::string& fonts) {
+  std::string source = "// The text mode's character generator, drawn by zwermglyphs from " + fonts +
                        ".\n// Generated at build time; not to be edited.\n"
                        "#include \"platform/text_glyphs.h\"\n\n"
                        "namespace platform {\n\n"

@@ -1,5 +1,6 @@
-// zwermglyphs FONT OUT.cpp: draws the text mode's code page 437 glyphs from a
-// monospaced TrueType font and writes them as the platform's glyph table.
+// zwermglyphs BITMAP_FONT OUTLINE_FONT OUT.cpp: draws the text mode's code
+// page 437 glyphs from an 8x16 bitmap font (and a monospaced TrueType font for
+// what it lacks) and writes them as the platform's glyph table.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,18 +10,21 @@
 #include "platform/glyphgen/glyph_table.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: zwermglyphs FONT.ttf OUT.cpp\n");
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: zwermglyphs BITMAP_FONT OUTLINE_FONT.ttf OUT.cpp\n");
     return 2;
   }
-  const std::filesystem::path font_path = argv[1];
-  const std::filesystem::path out_path = argv[2];
+  const std::filesystem::path bitmap_path = argv[1];
+  const std::filesystem::path outline_path = argv[2];
+  const std::filesystem::path out_path = argv[3];
   std::filesystem::path partial = out_path;
   partial += ".partial";
   try {
-    const glyphgen::FontGlyphs font(font_path.string());
-    const std::string source =
-        glyphgen::GlyphTableSource(glyphgen::BuildGlyphTable(font), font_path.filename().string());
+    const glyphgen::BitmapFontGlyphs bitmaps(bitmap_path.string());
+    const glyphgen::OutlineFontGlyphs outlines(outline_path.string());
+    const std::string source = glyphgen::GlyphTableSource(
+        glyphgen::BuildGlyphTable(bitmaps, outlines),
+        bitmap_path.filename().string() + " and " + outline_path.filename().string());
     // Written beside the target and renamed, so a build never sees half a table.
     {
       std::ofstream out(partial, std::ios::binary | std::ios::trunc);

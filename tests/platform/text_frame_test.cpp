@@ -32,25 +32,41 @@ std::array<TextCell, kTextColumns> BlankRow() {
   return row;
 }
 
-TEST(TextFrame, GlyphsShowInTheirAttributesForegroundOnItsBackground) {
-  std::array<TextCell, kTextColumns> row = BlankRow();
-  row[0] = {'A', 0x07};   // light grey on black
-  row[1] = {0xDB, 0x1E};  // full block, yellow on blue
-  row[2] = {' ', 0x70};   // black on light grey
-  row[3] = {0xCD, 0x4F};  // double rule, white on red
-  row[79] = {'z', 0x0A};  // light green, in the last column
-  const Frame frame = DrawRow(row, std::nullopt, {});
-  EXPECT_EQ(text_cells::DotsIn(frame, 0, 0, 0xAAAAAA), text_cells::Glyph('A'));
-  CellDots background = text_cells::Glyph('A');
-  for (uint16_t& line : background) line = static_cast<uint16_t>(~line & 0x1FF);
-  EXPECT_EQ(text_cells::DotsIn(frame, 0, 0, 0x000000), background);
+TEST(TextFrame, GlyphsShowInTheirAttributesForegroundOnItsBackgroundAndBlinkingOnesHideInTheirPhase) {
   const CellDots whole = text_cells::LitLines({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
-  EXPECT_EQ(text_cells::DotsIn(frame, 0, 1, 0xFFFF55), whole);
-  EXPECT_EQ(text_cells::DotsIn(frame, 0, 2, 0xAAAAAA), whole);
-  EXPECT_EQ(text_cells::DotsIn(frame, 0, 3, 0xFFFFFF), text_cells::LitLines({7, 9}));
-  EXPECT_EQ(text_cells::DotsIn(frame, 0, 3, 0xAA0000),
-            text_cells::LitLines({0, 1, 2, 3, 4, 5, 6, 8, 10, 11, 12, 13, 14, 15}));
-  EXPECT_EQ(text_cells::DotsIn(frame, 0, 79, 0x55FF55), text_cells::Glyph('z'));
+  struct Case {
+    int column;
+    TextCell cell;
+    uint32_t foreground;
+    uint32_t background;
+    CellDots dots;  // the foreground's dots while blinking characters show
+  };
+  // Bit 7 of the attribute is the blink bit, never a bright background.
+  const Case cases[] = {
+      {0, {'A', 0x07}, 0xAAAAAA, 0x000000, text_cells::Glyph('A')},         // light grey on black
+      {1, {0xDB, 0x1E}, 0xFFFF55, 0x0000AA, whole},                         // full block, yellow on blue
+      {2, {' ', 0x70}, 0x000000, 0xAAAAAA, CellDots{}},                     // black on light grey
+      {3, {0xCD, 0x4F}, 0xFFFFFF, 0xAA0000, text_cells::LitLines({7, 9})},  // double rule, white on red
+      {4, {'B', 0x9E}, 0xFFFF55, 0x0000AA, text_cells::Glyph('B')},         // blinking yellow on blue
+      {5, {'C', 0xC7}, 0xAAAAAA, 0xAA0000, text_cells::Glyph('C')},         // blinking light grey on red
+      {6, {0xDB, 0xF0}, 0x000000, 0xAAAAAA, whole},                         // blinking black on light grey
+      {79, {'z', 0x0A}, 0x55FF55, 0x000000, text_cells::Glyph('z')},        // light green, in the last column
+  };
+  std::array<TextCell, kTextColumns> row = BlankRow();
+  for (const Case& c : cases) row[c.column] = c.cell;
+  for (const bool characters_shown : {true, false}) {
+    const Frame frame = DrawRow(row, std::nullopt, {true, characters_shown});
+    for (const Case& c : cases) {
+      const bool hidden = !characters_shown && (c.cell.attribute & 0x80) != 0;
+      const CellDots shown = hidden ? CellDots{} : c.dots;
+      CellDots background = shown;
+      for (uint16_t& line : background) line = static_cast<uint16_t>(~line & 0x1FF);
+      EXPECT_EQ(text_cells::DotsIn(frame, 0, c.column, c.foreground), shown)
+          << c.column << (characters_shown ? " shown" : " hidden");
+      EXPECT_EQ(text_cells::DotsIn(frame, 0, c.column, c.background), background)
+          << c.column << (characters_shown ? " shown" : " hidden");
+    }
+  }
 }
 
 TEST(TextFrame, TheCursorUnderlinesItsCellWhileShownAndBlinkingCharactersHide) {

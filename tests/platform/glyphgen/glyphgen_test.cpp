@@ -1,14 +1,20 @@
 // The glyph generator: lines, shades and blocks from their geometry, the
-// rest from the font, and the table the build compiled in.
+// rest from the bitmap font and what it lacks from the outline font, the
+// VGA's ninth dot, and the table the build compiled in.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/code_page.h"
-#include "platform/glyphgen/font_glyphs.h"
+#include "platform/glyphgen/bitmap_font_glyphs.h"
 #include "platform/glyphgen/geometric_glyphs.h"
 #include "platform/glyphgen/glyph_table.h"
+#include "platform/glyphgen/outline_font_glyphs.h"
 #include "platform/text_glyphs.h"
 
 namespace glyphgen {
@@ -134,55 +140,201 @@ TEST(GeometricGlyphs, BlocksFillTheirPartOfTheCellAndShadesTheirShare) {
   EXPECT_FALSE(GeometricGlyph(U'A').has_value());
 }
 
-class FontGlyphsTest : public ::testing::Test {
- protected:
-  FontGlyphs font_{ZV_MONO_FONT};
-};
-
-TEST_F(FontGlyphsTest, ALetterIsTheFontsOutlineLitWhereItCoversHalfADot) {
-  EXPECT_EQ(
-      Picture(font_.Render(U'Z')),
-      (std::vector<std::string>{".........", ".#######.", "......##.", "......##.", ".....##..", ".....#...",
-                                "....##...", "...##....", "...#.....", "..##.....", ".##......", ".########",
-                                ".........", ".........", ".........", "........."}));
+// The glyph the build compiled in for a byte.
+GlyphCell Compiled(uint8_t byte) {
+  GlyphCell cell{};
+  for (int y = 0; y < kGlyphHeight; ++y) cell[y] = platform::kCp437Glyphs[byte][y];
+  return cell;
 }
 
-TEST_F(FontGlyphsTest, EveryCharacterHasItsGlyphAndAccentsOverCapitalsStayInTheCell) {
-  const GlyphTable table = BuildGlyphTable(font_);
+TEST(CompiledGlyphs, TheNinthDotIsBackgroundExceptFor0xC0To0xDFWhichRepeatTheEighth) {
   for (int byte = 0; byte < 256; ++byte) {
-    const char32_t character = platform::Cp437Glyph(static_cast<uint8_t>(byte));
-    const bool blank = byte == 0x00 || byte == 0x20 || byte == 0xFF;  // blank, space, no-break space
-    if (character != 0) {
-      EXPECT_TRUE(font_.Has(character)) << std::hex << byte;
+    const GlyphCell cell = Compiled(static_cast<uint8_t>(byte));
+    const bool repeats = byte >= 0xC0 && byte <= 0xDF;
+    for (int y = 0; y < kGlyphHeight; ++y) {
+      EXPECT_EQ(DotLit(cell, 8, y), repeats && DotLit(cell, 7, y))
+          << std::hex << byte << " line " << std::dec << y;
     }
-    EXPECT_EQ(table[byte] == GlyphCell{}, blank) << std::hex << byte;
   }
+}
+
+TEST(CompiledGlyphs, LettersAreTheBitmapFontsBoldDotsAndLinesRunToTheEdges) {
+  struct Case {
+    uint8_t byte;
+    std::vector<std::string> picture;
+  };
+  const Case cases[] = {
+      {'A',
+       {".........", ".........", ".#####...", "##...##..", "##...##..", "##...##..", "##...##..",
+        "#######..", "##...##..", "##...##..", "##...##..", "##...##..", ".........", ".........",
+        ".........", "........."}},
+      {'Z',
+       {".........", ".........", "#######..", ".....##..", ".....##..", "....##...", "...##....",
+        "..##.....", ".##......", "##.......", "##.......", "#######..", ".........", ".........",
+        ".........", "........."}},
+      {'g',
+       {".........", ".........", ".........", ".........", ".........", ".######..", "##...##..",
+        "##...##..", "##...##..", "##...##..", "##...##..", ".######..", ".....##..", ".....##..",
+        ".#####...", "........."}},
+      {0xC3,  // ├: its arm runs on through the ninth dot
+       {"....#....", "....#....", "....#....", "....#....", "....#....", "....#....", "....#....",
+        "....#....", "....#####", "....#....", "....#....", "....#....", "....#....", "....#....",
+        "....#....", "....#...."}},
+      {0xB4,  // ┤: nothing reaches the ninth dot
+       {"....#....", "....#....", "....#....", "....#....", "....#....", "....#....", "....#....",
+        "....#....", "#####....", "....#....", "....#....", "....#....", "....#....", "....#....",
+        "....#....", "....#...."}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Picture(Compiled(c.byte)), c.picture) << std::hex << int{c.byte};
+}
+
+TEST(CompiledGlyphs, LineCharactersAreMirrorImagesOfTheirPartners) {
+  // Each pair left to right about the centre dot; a character in both columns is its own mirror image.
+  const std::pair<uint8_t, uint8_t> pairs[] = {
+      {0xC9, 0xBB},  // ╔ ╗
+      {0xC8, 0xBC},  // ╚ ╝
+      {0xCC, 0xB9},  // ╠ ╣
+      {0xDA, 0xBF},  // ┌ ┐
+      {0xC0, 0xD9},  // └ ┘
+      {0xC3, 0xB4},  // ├ ┤
+      {0xD5, 0xB8},  // ╒ ╕
+      {0xD6, 0xB7},  // ╓ ╖
+      {0xD4, 0xBE},  // ╘ ╛
+      {0xD3, 0xBD},  // ╙ ╜
+      {0xC6, 0xB5},  // ╞ ╡
+      {0xC7, 0xB6},  // ╟ ╢
+      {0xC4, 0xC4},  // ─
+      {0xCD, 0xCD},  // ═
+      {0xB3, 0xB3},  // │
+      {0xBA, 0xBA},  // ║
+      {0xC2, 0xC2},  // ┬
+      {0xC1, 0xC1},  // ┴
+      {0xC5, 0xC5},  // ┼
+      {0xCB, 0xCB},  // ╦
+      {0xCA, 0xCA},  // ╩
+      {0xCE, 0xCE},  // ╬
+      {0xD1, 0xD1},  // ╤
+      {0xCF, 0xCF},  // ╧
+      {0xD2, 0xD2},  // ╥
+      {0xD0, 0xD0},  // ╨
+      {0xD8, 0xD8},  // ╪
+      {0xD7, 0xD7},  // ╫
+  };
+  for (const auto& [left, right] : pairs) {
+    std::vector<std::string> mirrored = Picture(Compiled(left));
+    for (std::string& line : mirrored) line.assign(line.rbegin(), line.rend());
+    EXPECT_EQ(mirrored, Picture(Compiled(right))) << std::hex << int{left} << " and " << int{right};
+  }
+}
+
+// A BDF font of 8x16 cells with the given glyphs, written to a scratch file.
+class BdfFixture {
+ public:
+  struct Glyph {
+    char32_t character;
+    int width_dots;
+    std::vector<std::string> lines;  // 16 lines of '#' and '.', 8 dots each
+  };
+
+  explicit BdfFixture(const std::vector<Glyph>& glyphs)
+      : path_(std::filesystem::temp_directory_path() /
+              ("zv_glyphgen_" + std::to_string(::getpid()) + "_" + std::to_string(++count_) + ".bdf")) {
+    std::ofstream out(path_);
+    out << "STARTFONT 2.1\nFONT -zv-fixture-bold-r-normal--16-160-75-75-c-80-iso10646-1\nSIZE 16 75 75\n"
+           "FONTBOUNDINGBOX 8 16 0 -4\nSTARTPROPERTIES 4\nFONT_ASCENT 12\nFONT_DESCENT 4\n"
+           "CHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\nENDPROPERTIES\n"
+        << "CHARS " << glyphs.size() << "\n";
+    for (const Glyph& glyph : glyphs) {
+      out << "STARTCHAR c" << static_cast<unsigned>(glyph.character) << "\nENCODING "
+          << static_cast<unsigned>(glyph.character) << "\nSWIDTH 500 0\nDWIDTH " << glyph.width_dots
+          << " 0\nBBX 8 16 0 -4\nBITMAP\n";
+      for (const std::string& line : glyph.lines) {
+        unsigned bits = 0;
+        for (char dot : line) bits = (bits << 1) | (dot == '#' ? 1 : 0);
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "%02X\n", bits);
+        out << hex;
+      }
+      out << "ENDCHAR\n";
+    }
+    out << "ENDFONT\n";
+  }
+  ~BdfFixture() { std::filesystem::remove(path_); }
+  std::string path() const { return path_.string(); }
+
+ private:
+  static inline int count_ = 0;
+  std::filesystem::path path_;
+};
+
+const std::vector<std::string> kFixtureA = {
+    "........", "#.......", ".#......", "..#.....", "...#....", "....#...", ".....#..", "......#.",
+    ".......#", "########", "##....##", "#.#..#.#", "#..##..#", "........", "#......#", "........"};
+
+TEST(GlyphTable, CharactersComeFromTheGeometryTheBitmapFontOrElseTheOutlineFontInEightDots) {
+  const BdfFixture fixture({{U'A', 8, kFixtureA}});
+  const BitmapFontGlyphs bitmaps(fixture.path());
+  const OutlineFontGlyphs outlines(ZV_MONO_FONT);
+  const GlyphTable table = BuildGlyphTable(bitmaps, outlines);
+  std::vector<std::string> a = kFixtureA;
+  for (std::string& line : a) line += '.';  // the ninth dot: background
+  EXPECT_EQ(Picture(table['A']), a);
+  EXPECT_FALSE(bitmaps.Has(U'B'));
+  EXPECT_EQ(table['B'], outlines.Render(U'B'));
+  EXPECT_NE(table['B'], GlyphCell{});
+  for (int y = 0; y < kGlyphHeight; ++y) EXPECT_FALSE(DotLit(table['B'], 8, y)) << y;
+  EXPECT_EQ(table[0xCD], Geometric(0xCD));
+  EXPECT_EQ(table[0x00], GlyphCell{});
+}
+
+TEST(OutlineFontGlyphs, ALetterIsTheOutlineLitWhereItCoversHalfADotInEightDots) {
+  const OutlineFontGlyphs font(ZV_MONO_FONT);
+  EXPECT_EQ(
+      Picture(font.Render(U'Z')),
+      (std::vector<std::string>{".........", ".........", ".######..", ".....##..", ".....##..", ".....#...",
+                                "....#....", "...##....", "...#.....", "..#......", ".##......", ".#######.",
+                                ".........", ".........", ".........", "........."}));
   // É is E squeezed under its accent: the accent is there, above where E begins.
+  const GlyphCell e = font.Render(U'E');
+  const GlyphCell e_acute = font.Render(U'É');
   int e_top = 0;
-  while (table['E'][e_top] == 0) ++e_top;
-  EXPECT_NE(table[0x90], table['E']);
+  while (e[e_top] == 0) ++e_top;
+  EXPECT_NE(e_acute, e);
   bool accent = false;
-  for (int y = 0; y < e_top; ++y) accent |= table[0x90][y] != 0;
+  for (int y = 0; y < e_top; ++y) accent |= e_acute[y] != 0;
   EXPECT_TRUE(accent);
 }
 
-TEST_F(FontGlyphsTest, TheBuildsTableIsWhatTheGeneratorDraws) {
-  const GlyphTable table = BuildGlyphTable(font_);
+TEST(GlyphTable, TheBuildsTableIsWhatTheGeneratorDrawsFromTheProjectsFonts) {
+  const BitmapFontGlyphs bitmaps(ZV_CONSOLE_FONT);
+  const OutlineFontGlyphs outlines(ZV_MONO_FONT);
+  for (int byte = 1; byte < 256; ++byte) {
+    const char32_t character = platform::Cp437Glyph(static_cast<uint8_t>(byte));
+    EXPECT_TRUE(GeometricGlyph(character).has_value() || bitmaps.Has(character)) << std::hex << byte;
+  }
+  const GlyphTable table = BuildGlyphTable(bitmaps, outlines);
   for (int byte = 0; byte < 256; ++byte) {
     for (int y = 0; y < kGlyphHeight; ++y) {
       ASSERT_EQ(platform::kCp437Glyphs[byte][y], table[byte][y]) << std::hex << byte << " line " << y;
     }
   }
-  const std::string source = GlyphTableSource(table, "Font.ttf");
-  EXPECT_NE(source.find("drawn by zwermglyphs from Font.ttf"), std::string::npos);
+  const std::string source = GlyphTableSource(table, "Bitmap.pcf and Outline.ttf");
+  EXPECT_NE(source.find("drawn by zwermglyphs from Bitmap.pcf and Outline.ttf"), std::string::npos);
   EXPECT_NE(
-      source.find("    {0x000, 0x0FE, 0x006, 0x006, 0x00C, 0x008, 0x018, 0x030, 0x020, 0x060, 0x0C0, 0x0FF, "
+      source.find("    {0x000, 0x000, 0x1FC, 0x00C, 0x00C, 0x018, 0x030, 0x060, 0x0C0, 0x180, 0x180, 0x1FC, "
                   "0x000, 0x000, 0x000, 0x000},  // 0x5A"),
       std::string::npos);
 }
 
-TEST(FontGlyphs, AFileThatIsNoFontIsRefused) {
-  EXPECT_THROW(FontGlyphs("/nonexistent/font.ttf"), std::runtime_error);
+TEST(GlyphFonts, FilesThatAreNoFontOrNotOfTheCellsShapeAreRefused) {
+  EXPECT_THROW(OutlineFontGlyphs("/nonexistent/font.ttf"), std::runtime_error);
+  EXPECT_THROW(BitmapFontGlyphs("/nonexistent/font.pcf.gz"), std::runtime_error);
+  EXPECT_THROW(BitmapFontGlyphs(ZV_MONO_FONT), std::runtime_error);  // outlines, no 16-line bitmaps
+  const BdfFixture fixture({{U'A', 8, kFixtureA}, {U'W', 9, kFixtureA}});
+  EXPECT_THROW(OutlineFontGlyphs(fixture.path()), std::runtime_error);  // bitmaps, no outlines
+  const BitmapFontGlyphs bitmaps(fixture.path());
+  EXPECT_NO_THROW(bitmaps.Render(U'A'));
+  EXPECT_THROW(bitmaps.Render(U'W'), std::runtime_error);  // 9 dots wide
 }
 
 }  // namespace

@@ -1,62 +1,51 @@
-#include "platform/glyphgen/font_glyphs.h"
+#include "platform/glyphgen/outline_font_glyphs.h"
 
 #include <ft2build.h>
-#include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/glyphgen/freetype_face.h"
+
 namespace glyphgen {
 namespace {
 
 using platform::kGlyphHeight;
-using platform::kGlyphWidth;
-
 constexpr FT_Int32 kLoadFlags = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
 constexpr unsigned kHalfCoverage = 128;
 constexpr FT_Pos kDot = 64;  // one dot in FreeType's 26.6 fixed point
 constexpr FT_Fixed kUnity = 0x10000;
 // The cell around the pen's origin on the baseline, in 26.6, y upwards.
-constexpr FT_Pos kCellRight = kGlyphWidth * kDot;
+constexpr FT_Pos kCellRight = kCharacterDots * kDot;
 constexpr FT_Pos kCellMiddle = kCellRight / 2;
 constexpr FT_Pos kCellTop = kBaselineLine * kDot;
 constexpr FT_Pos kCellBottom = -(kGlyphHeight - kBaselineLine) * kDot;
 
 }  // namespace
 
-struct FontGlyphs::Impl {
-  FT_Library library = nullptr;
-  FT_Face face = nullptr;
-  ~Impl() {
-    if (face != nullptr) FT_Done_Face(face);
-    if (library != nullptr) FT_Done_FreeType(library);
-  }
-};
-
-FontGlyphs::FontGlyphs(const std::string& path) : impl_(std::make_unique<Impl>()) {
-  if (FT_Init_FreeType(&impl_->library) != 0 ||
-      FT_New_Face(impl_->library, path.c_str(), 0, &impl_->face) != 0 || !FT_IS_SCALABLE(impl_->face)) {
-    throw std::runtime_error(path + ": cannot be read as a font");
-  }
-  FT_Face face = impl_->face;
-  // The size at which the advance of a monospaced glyph is the cell's width.
+OutlineFontGlyphs::OutlineFontGlyphs(const std::string& path) : font_(std::make_unique<FreeTypeFace>(path)) {
+  FT_Face face = font_->face();
+  if (!FT_IS_SCALABLE(face)) throw std::runtime_error(path + ": has no outlines");
+  // The size at which the advance of a monospaced glyph is the character's width.
   if (FT_Load_Char(face, 'M', FT_LOAD_NO_SCALE) != 0 || face->glyph->advance.x <= 0) {
     throw std::runtime_error(path + ": has no advance for M");
   }
   const FT_F26Dot6 size =
-      (static_cast<FT_Long>(kGlyphWidth) * kDot * face->units_per_EM + face->glyph->advance.x / 2) /
+      (static_cast<FT_Long>(kCharacterDots) * kDot * face->units_per_EM + face->glyph->advance.x / 2) /
       face->glyph->advance.x;
   if (FT_Set_Char_Size(face, size, size, 72, 72) != 0) throw std::runtime_error(path + ": cannot be scaled");
 }
 
-FontGlyphs::~FontGlyphs() = default;
+OutlineFontGlyphs::~OutlineFontGlyphs() = default;
 
-bool FontGlyphs::Has(char32_t character) const { return FT_Get_Char_Index(impl_->face, character) != 0; }
+bool OutlineFontGlyphs::Has(char32_t character) const {
+  return FT_Get_Char_Index(font_->face(), character) != 0;
+}
 
-GlyphCell FontGlyphs::Render(char32_t character) const {
+GlyphCell OutlineFontGlyphs::Render(char32_t character) const {
   GlyphCell cell{};
-  FT_Face face = impl_->face;
+  FT_Face face = font_->face();
   const FT_UInt index = FT_Get_Char_Index(face, character);
   if (index == 0) return cell;
   FT_Set_Transform(face, nullptr, nullptr);
