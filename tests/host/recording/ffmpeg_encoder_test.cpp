@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -138,6 +139,51 @@ TEST(FfmpegEncoder, EachContainerHoldsItsCodecsAtTheExactRateWithEveryPictureAnd
     const double offset = static_cast<double>(match.lag) / kRate - std::stod(video["stream.start_time"]);
     EXPECT_LT(std::abs(offset), 1 / host::VgaFrameRate().Hz()) << c.name << " lag " << match.lag;
   }
+}
+
+// The types of an ISO media file's top-level boxes in order; "?" where a
+// size is impossible (the walk ends there).
+std::vector<std::string> TopLevelBoxes(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  const uint64_t file_size = fs::file_size(path);
+  std::vector<std::string> types;
+  for (uint64_t at = 0; at < file_size;) {
+    uint8_t header[16] = {};
+    file.seekg(static_cast<std::streamoff>(at));
+    file.read(reinterpret_cast<char*>(header), sizeof header);
+    auto big_endian = [&](int from, int bytes) {
+      uint64_t value = 0;
+      for (int k = 0; k < bytes; ++k) value = value << 8 | header[from + k];
+      return value;
+    };
+    uint64_t size = big_endian(0, 4);
+    if (size == 1) size = big_endian(8, 8);  // a 64-bit size after the type
+    if (size == 0) size = file_size - at;    // to the end of the file
+    if (size < 8 || size > file_size - at) {
+      types.push_back("?");
+      break;
+    }
+    types.emplace_back(reinterpret_cast<const char*>(header + 4), 4);
+    at += size;
+  }
+  return types;
+}
+
+// A browser plays an mp4 while it loads only when the index (moov) comes
+// before the media (mdat).
+TEST(FfmpegEncoder, AnMp4HasItsIndexBeforeItsMedia) {
+  const TestFolder folder;
+  const fs::path path = folder / "v.mp4";
+  ASSERT_EQ(Encode("ffmpeg", VideoContainer::kMp4, path, TestSound(kRate / 2)), "");
+  const std::vector<std::string> boxes = TopLevelBoxes(path);
+  std::string listing;
+  for (const std::string& type : boxes) listing += type + " ";
+  auto position = [&](const char* type) {
+    return std::find(boxes.begin(), boxes.end(), type) - boxes.begin();
+  };
+  ASSERT_LT(position("mdat"), std::ssize(boxes)) << listing;
+  EXPECT_EQ(position("?"), std::ssize(boxes)) << listing;
+  EXPECT_LT(position("moov"), position("mdat")) << listing;
 }
 
 // A stand-in for ffmpeg: a shell script in the test's folder.
