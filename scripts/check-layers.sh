@@ -19,6 +19,8 @@
 #   host-programs  the desktop programs (host/zwermvonk, host/zwermplay): host, host-sdl, host-window
 #   host-web       the page's host (host/web), which never sees SDL: host
 #   tools          module-format, picture-format, host (its command lines)
+#   glyphgen       the build-time program that draws the platform's glyphs
+#                  (platform/glyphgen): platform, pc, host (its file door)
 #
 # Usage: check-layers.sh [SOURCE_ROOT]. Lists every include that breaks the
 # layers and fails when there is one.
@@ -34,6 +36,7 @@ layer_of() {
   local path=$1
   case "$path" in
     platform/private/*) echo platform-private ;;
+    platform/glyphgen/*) echo glyphgen ;;
     platform/*) if [[ "$pc_face" == *" $path "* ]]; then echo pc; else echo platform; fi ;;
     "$module_format") echo module-format ;;
     "$picture_format") echo picture-format ;;
@@ -73,6 +76,7 @@ declare -A may_use=(
   [host-programs]="platform pc module-format picture-format player demo system host host-sdl host-window"
   [host-web]="platform pc module-format picture-format player demo system host"
   [tools]="module-format picture-format host"
+  [glyphgen]="platform pc host"
 )
 
 broken=0

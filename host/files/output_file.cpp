@@ -1,6 +1,7 @@
 #include "host/files/output_file.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@ namespace {
 // that the whole stays within the file system's name limit.
 constexpr size_t kKeptNameBytes = 100;
 constexpr int kTemporaryAttempts = 100;
+constexpr int kMostFreeNameTries = 1000;
 
 std::atomic<unsigned> temporary_counter{0};
 
@@ -44,12 +46,32 @@ std::filesystem::path LinkEnd(const std::filesystem::path& link, std::error_code
   return {};
 }
 
+// NAME.EXT for the first try, then NAME-2.EXT, NAME-3.EXT ...
+std::string NumberedName(const std::string& path, int number) {
+  if (number == 1) return path;
+  const std::filesystem::path name(path);
+  std::filesystem::path numbered = name;
+  numbered.replace_filename(name.stem().string() + "-" + std::to_string(number) + name.extension().string());
+  return numbered.string();
+}
+
+// Moves from to to unless something has that name; false with errno EEXIST when it does.
+bool MoveWithoutReplacing(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the no-replace rename: a hard link fails the same way on a taken name.
+  if (link(from.c_str(), to.c_str()) != 0) return false;
+  unlink(from.c_str());
+  return true;
+}
+
 }  // namespace
 
 OutputFile::~OutputFile() { Discard(); }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
-    : path_(std::move(other.path_)),
+    : naming_(other.naming_),
+      path_(std::move(other.path_)),
       target_(std::move(other.target_)),
       temporary_(std::move(other.temporary_)),
       fd_(std::exchange(other.fd_, -1)) {
@@ -59,6 +81,7 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
   if (this != &other) {
     Discard();
+    naming_ = other.naming_;
     path_ = std::move(other.path_);
     target_ = std::move(other.target_);
     temporary_ = std::move(other.temporary_);
@@ -72,11 +95,13 @@ std::string OutputFile::Failure(const std::string& what, int error) const {
   return "cannot " + what + " " + path_ + ": " + std::strerror(error);
 }
 
-std::string OutputFile::Open(const std::string& path) {
+std::string OutputFile::Open(const std::string& path, OutputNaming naming) {
   Discard();
+  naming_ = naming;
   path_ = path;
   if (path.empty()) return "an empty path names no file";
   target_ = path;
+  if (naming != OutputNaming::kReplace) return OpenTemporary();
   struct stat info {};
   const bool exists = stat(path.c_str(), &info) == 0;
   if (!exists && errno != ENOENT) return Failure("write", errno);
@@ -95,6 +120,13 @@ std::string OutputFile::Open(const std::string& path) {
     if (error) return Failure("write", error.value());
     target_ = resolved.string();
   }
+  if (std::string error = OpenTemporary(); !error.empty()) return error;
+  // The mode the target had; a new file has what the umask gives.
+  if (exists) fchmod(fd_, info.st_mode & 07777);
+  return {};
+}
+
+std::string OutputFile::OpenTemporary() {
   // A name left behind by a killed run of the same process number is skipped.
   std::string temporary;
   for (int attempt = 0; fd_ < 0 && attempt < kTemporaryAttempts; ++attempt) {
@@ -104,8 +136,6 @@ std::string OutputFile::Open(const std::string& path) {
   }
   if (fd_ < 0) return Failure("write", errno);
   temporary_ = temporary;
-  // The mode the target had; a new file has what the umask gives.
-  if (exists) fchmod(fd_, info.st_mode & 07777);
   return {};
 }
 
@@ -143,6 +173,7 @@ std::string OutputFile::Commit() {
     return Failure("write", close_error);
   }
   if (temporary_.empty()) return {};
+  if (naming_ != OutputNaming::kReplace) return CommitWithoutReplacing();
   if (rename(temporary_.c_str(), target_.c_str()) != 0) {
     const int error = errno;
     Discard();
@@ -150,6 +181,29 @@ std::string OutputFile::Commit() {
   }
   temporary_.clear();
   return {};
+}
+
+std::string OutputFile::CommitWithoutReplacing() {
+  const int tries = naming_ == OutputNaming::kFirstFreeName ? kMostFreeNameTries : 1;
+  for (int number = 1; number <= tries; ++number) {
+    const std::string name = NumberedName(target_, number);
+    if (MoveWithoutReplacing(temporary_, name)) {
+      temporary_.clear();
+      path_ = name;
+      return {};
+    }
+    if (errno != EEXIST) {
+      const std::string error = "cannot write " + name + ": " + std::strerror(errno);
+      Discard();
+      return error;
+    }
+  }
+  const std::string error =
+      tries == 1
+          ? "cannot write " + path_ + ": a file of that name exists, and it is kept"
+          : "cannot write " + path_ + ": every name from it to " + NumberedName(target_, tries) + " is taken";
+  Discard();
+  return error;
 }
 
 void OutputFile::Discard() {

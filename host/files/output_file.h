@@ -4,12 +4,21 @@
 // is complete, so a failed write leaves nothing new and never truncates what
 // was there. A device, FIFO or terminal is written in place and never
 // replaced (writing to a null device works, and the node stays a node).
+// Outputs that must never replace anything (a screenshot, a recording under
+// a name the program chose) claim their name at the commit instead.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace host {
+
+// How a complete output is put under its name.
+enum class OutputNaming {
+  kReplace,        // over the file of that name, if there is one
+  kKeepExisting,   // only under a name that nothing has: the commit fails when it is taken
+  kFirstFreeName,  // under the first of NAME.EXT, NAME-2.EXT, NAME-3.EXT ... that nothing has
+};
 
 class OutputFile {
  public:
@@ -25,9 +34,14 @@ class OutputFile {
   // found before any work. A symbolic link is followed: its target is
   // replaced (or made, when the link leads to nothing yet), not the link. Returns a one-line error, empty on
   // success.
-  std::string Open(const std::string& path);
+  // With kKeepExisting or kFirstFreeName the name is claimed only at the
+  // commit, atomically, so a file that appears meanwhile (another run's) is
+  // never replaced; whatever has the name then (a file, a link, a device)
+  // counts as taken and is not followed.
+  std::string Open(const std::string& path, OutputNaming naming = OutputNaming::kReplace);
   bool IsOpen() const { return fd_ >= 0; }
-  // The path as given to Open, for messages.
+  // The path as given to Open, for messages; after a commit under the first
+  // free name, the name the file was given.
   const std::string& Path() const { return path_; }
   // Where the bytes go until Commit, for a library that writes itself.
   int Descriptor() const { return fd_; }
@@ -46,7 +60,10 @@ class OutputFile {
 
  private:
   std::string Failure(const std::string& what, int error) const;
+  std::string OpenTemporary();
+  std::string CommitWithoutReplacing();
 
+  OutputNaming naming_ = OutputNaming::kReplace;
   std::string path_;
   std::string target_;     // what the temporary is renamed over
   std::string temporary_;  // empty when written in place

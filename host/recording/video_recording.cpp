@@ -2,9 +2,10 @@
 
 namespace host {
 
-std::string VideoRecording::Open(const std::string& path, const VideoSettings& settings) {
+std::string VideoRecording::Open(const std::string& path, const VideoSettings& settings,
+                                 OutputNaming naming) {
   error_.clear();
-  if (std::string error = file_.Open(path); !error.empty()) return error;
+  if (std::string error = file_.Open(path, naming); !error.empty()) return error;
   if (std::string error = encoder_.Start(kFfmpegProgram, settings, file_.Descriptor()); !error.empty()) {
     file_.Discard();
     return "cannot record " + path + ": " + error;

@@ -19,8 +19,11 @@ inline constexpr const char* kFfmpegProgram = "ffmpeg";
 
 class VideoRecording {
  public:
-  // Opens path and starts ffmpeg on it. Returns a one-line error, empty on success.
-  std::string Open(const std::string& path, const VideoSettings& settings);
+  // Opens path and starts ffmpeg on it; naming says how the finished video
+  // takes its name (Path() is the name it got). Returns a one-line error,
+  // empty on success.
+  std::string Open(const std::string& path, const VideoSettings& settings,
+                   OutputNaming naming = OutputNaming::kReplace);
   bool IsOpen() const { return file_.IsOpen(); }
   const std::string& Path() const { return file_.Path(); }
 

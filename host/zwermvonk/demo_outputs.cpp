@@ -10,8 +10,6 @@
 namespace host {
 namespace {
 
-constexpr int kMostStandInNames = 1000;
-
 // A frame's picture, at the size of its mode.
 RgbView FramePicture(const platform::Frame& frame) { return {frame.rgb.data(), frame.width, frame.height}; }
 
@@ -51,24 +49,14 @@ std::string DemoOutputs::Open(const DemoOptions& options, platform::Machine& mac
 }
 
 std::string DemoOutputs::OpenStandInRecording(const RecordSize& size, platform::Machine& machine) {
-  const std::filesystem::path name(kStandInRecordingName);
-  for (int n = 1; n <= kMostStandInNames; ++n) {
-    const std::string path =
-        n == 1 ? name.string() : name.stem().string() + "-" + std::to_string(n) + name.extension().string();
-    std::error_code error;
-    if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) continue;
-    RunFiles files = files_;
-    files.AddOutput("the recording", path);
-    if (!files.Clash().empty()) continue;
-    files_ = files;
-    return OpenRecording(path, size, machine);
-  }
-  return "every name from " + name.string() + " to " + name.stem().string() + "-" +
-         std::to_string(kMostStandInNames) + name.extension().string() + " is taken";
+  // The name is claimed when the video is complete, after every other output
+  // is closed: a file that has it by then (another run's, or an output of
+  // this one) keeps it.
+  return OpenRecording(kStandInRecordingName, size, machine, OutputNaming::kFirstFreeName);
 }
 
 std::string DemoOutputs::OpenRecording(const std::string& path, const RecordSize& size,
-                                       platform::Machine& machine) {
+                                       platform::Machine& machine, OutputNaming naming) {
   if (machine.Gf1() == nullptr) return "--record needs a sound card in the machine";
   VideoSettings settings;
   settings.width = size.width;
@@ -76,7 +64,7 @@ std::string DemoOutputs::OpenRecording(const std::string& path, const RecordSize
   settings.frame_rate = VgaFrameRate();
   settings.sample_rate_hz = static_cast<int>(machine.Gf1()->OutputRateHz());
   settings.container = ContainerForPath(path).value_or(VideoContainer::kMp4);
-  return video_.Open(path, settings);
+  return video_.Open(path, settings, naming);
 }
 
 void DemoOutputs::TakeSound(const int16_t* interleaved_stereo, size_t frames) {

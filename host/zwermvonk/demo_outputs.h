@@ -27,9 +27,10 @@ class DemoOutputs {
  public:
   // Returns a one-line error, empty when every output asked for is open.
   std::string Open(const DemoOptions& options, platform::Machine& machine);
-  // Opens the stand-in recording in the current folder under the first name
-  // that names nothing yet: zwermvonk.mp4, else zwermvonk-2.mp4, -3 and so
-  // on, so no earlier recording is replaced. Returns a one-line error.
+  // Opens the stand-in recording in the current folder; once complete it
+  // takes the first name that nothing has: zwermvonk.mp4, else
+  // zwermvonk-2.mp4, -3 and so on, so no earlier recording is replaced
+  // (Video().Path() is the name it got). Returns a one-line error.
   std::string OpenStandInRecording(const RecordSize& size, platform::Machine& machine);
 
   // Frames are composed only for outputs that take them (or a window).
@@ -52,7 +53,8 @@ class DemoOutputs {
   std::string Close();
 
  private:
-  std::string OpenRecording(const std::string& path, const RecordSize& size, platform::Machine& machine);
+  std::string OpenRecording(const std::string& path, const RecordSize& size, platform::Machine& machine,
+                            OutputNaming naming = OutputNaming::kReplace);
 
   RunFiles files_;
   EventLog events_;

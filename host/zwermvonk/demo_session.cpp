@@ -262,8 +262,9 @@ class Session {
           no_window.c_str(), no_sound.c_str(), error.c_str());
       return;
     }
-    Say("zwermvonk: no display (%s) and no audio device (%s): recording the demo to %s as fast as it goes\n",
-        no_window.c_str(), no_sound.c_str(), outputs_.Video().Path().c_str());
+    Say("zwermvonk: no display (%s) and no audio device (%s): recording the demo as fast as it goes (to %s, "
+        "or the first free name after it)\n",
+        no_window.c_str(), no_sound.c_str(), kStandInRecordingName);
     options_.fast = true;
     recording_instead_ = true;
   }

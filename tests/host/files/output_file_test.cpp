@@ -93,6 +93,68 @@ TEST(OutputFile, ALinkToNothingYetWritesItsTargetAndStaysALink) {
   EXPECT_TRUE(fs::is_symlink(dir / "no_folder"));
 }
 
+TEST(OutputFile, AClaimedNameIsTakenAtTheCommitAndNothingThatHasItIsReplaced) {
+  using host::OutputNaming;
+  struct Case {
+    const char* name;
+    OutputNaming naming;
+    bool name_taken;         // the name itself, besides its -2 and -3
+    std::string error;       // of the commit, after "cannot write PATH"
+    const char* written_as;  // empty when nothing is written
+  };
+  const Case cases[] = {
+      {"clip.mp4", OutputNaming::kFirstFreeName, true, "", "clip-4.mp4"},
+      {"clip.mp4", OutputNaming::kFirstFreeName, false, "", "clip.mp4"},
+      {"clip", OutputNaming::kFirstFreeName, true, "", "clip-4"},
+      {"clip.mp4", OutputNaming::kKeepExisting, false, "", "clip.mp4"},
+      {"clip.mp4", OutputNaming::kKeepExisting, true, ": a file of that name exists, and it is kept", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.name_taken ? " taken" : " free"));
+    TestFolder dir;
+    host::OutputFile file;
+    ASSERT_EQ(file.Open(dir / c.name, c.naming), "");
+    ASSERT_EQ(Write(file, "new"), "");
+    // What appears between the open and the commit: someone's file, a link
+    // to nothing and a folder.
+    const fs::path name(c.name);
+    auto numbered = [&](int n) {
+      return dir / (name.stem().string() + "-" + std::to_string(n) + name.extension().string());
+    };
+    if (c.name_taken) WriteText(dir / c.name, "theirs");
+    fs::create_symlink("nowhere", numbered(2));
+    fs::create_directory(numbered(3));
+    EXPECT_EQ(file.Commit(), c.error.empty() ? "" : "cannot write " + (dir / c.name).string() + c.error);
+    if (c.name_taken) EXPECT_EQ(ReadText(dir / c.name), "theirs");
+    EXPECT_TRUE(fs::is_symlink(numbered(2)));
+    EXPECT_TRUE(fs::is_directory(numbered(3)));
+    if (*c.written_as != '\0') {
+      EXPECT_EQ(file.Path(), (dir / c.written_as).string());
+      EXPECT_EQ(ReadText(dir / c.written_as), "new");
+    }
+    // No temporary is left, whatever the outcome.
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      EXPECT_FALSE(entry.path().filename().string().ends_with(".part")) << entry.path();
+    }
+  }
+}
+
+TEST(OutputFile, TwoOutputsClaimingOneFreeNameBothKeepTheirFiles) {
+  TestFolder dir;
+  host::OutputFile earlier, later;
+  ASSERT_EQ(earlier.Open(dir / "take.mp4", host::OutputNaming::kFirstFreeName), "");
+  ASSERT_EQ(later.Open(dir / "take.mp4", host::OutputNaming::kFirstFreeName), "");
+  ASSERT_EQ(Write(earlier, "first"), "");
+  ASSERT_EQ(Write(later, "second"), "");
+  ASSERT_EQ(later.Commit(), "");
+  ASSERT_EQ(earlier.Commit(), "");
+  EXPECT_EQ(later.Path(), (dir / "take.mp4").string());
+  EXPECT_EQ(earlier.Path(), (dir / "take-2.mp4").string());
+  EXPECT_EQ(ReadText(dir / "take.mp4"), "second");
+  EXPECT_EQ(ReadText(dir / "take-2.mp4"), "first");
+  EXPECT_EQ(FolderListing(dir.path()), "take-2.mp4 take.mp4");
+}
+
 // A null device takes everything, a full one refuses; both stay the nodes they were.
 TEST(OutputFile, ADeviceIsWrittenInPlaceAndNeverReplaced) {
   struct Case {

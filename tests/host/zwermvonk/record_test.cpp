@@ -251,24 +251,46 @@ TEST(Record, AStopWhileWaitingForAFifosReaderIsAStop) {
   EXPECT_EQ(run.out, "");
 }
 
+const test_support::Environment kNothingLive = {{"SDL_VIDEODRIVER", "zv-no-such-driver"},
+                                                {"SDL_AUDIODRIVER", "zv-no-such-driver"}};
+
+// What a run that recorded instead said, and the video it left under the name it gave.
+void ExpectRecordedInstead(const TestFolder& dir, const ProgramRun& run, const std::string& name) {
+  EXPECT_EQ(run.exit_code, 124) << run.err;
+  const std::string said = test_support::FirstLine(run.err);
+  EXPECT_EQ(said.rfind("zwermvonk: no display (", 0), 0u) << said;
+  EXPECT_TRUE(said.ends_with(
+      "): recording the demo as fast as it goes (to zwermvonk.mp4, or the first free name after it)"))
+      << said;
+  std::error_code missing;
+  const std::string size = " (" + host::ByteCount(std::filesystem::file_size(dir / name, missing)) + ")";
+  EXPECT_TRUE(run.err.ends_with("zwermvonk: the recording is at " + (dir / name).string() + size + "\n"))
+      << run.err;
+  auto video = test_support::ProbeStream(dir / name, "v:0");
+  EXPECT_EQ(video["stream.codec_name"], "h264") << name;
+  EXPECT_NEAR(std::stod(video["format.duration"]), 1.5, 0.03) << name;
+}
+
 TEST(Record, WithNeitherADisplayNorASoundDeviceItRecordsInsteadUnderAFreeName) {
-  const test_support::Environment nothing_live = {{"SDL_VIDEODRIVER", "zv-no-such-driver"},
-                                                  {"SDL_AUDIODRIVER", "zv-no-such-driver"}};
   const TestFolder dir;
   for (const char* name : {"zwermvonk.mp4", "zwermvonk-2.mp4"}) {
-    const ProgramRun run = Demo(dir, {"--max-seconds", "1.5"}, nothing_live);
-    EXPECT_EQ(run.exit_code, 124) << run.err;
-    const std::string said = test_support::FirstLine(run.err);
-    EXPECT_EQ(said.rfind("zwermvonk: no display (", 0), 0u) << said;
-    EXPECT_TRUE(said.ends_with(std::string("): recording the demo to ") + name + " as fast as it goes"))
-        << said;
-    const std::string size = " (" + host::ByteCount(std::filesystem::file_size(dir / name)) + ")";
-    EXPECT_TRUE(run.err.ends_with("zwermvonk: the recording is at " + (dir / name).string() + size + "\n"))
-        << run.err;
-    auto video = test_support::ProbeStream(dir / name, "v:0");
-    EXPECT_EQ(video["stream.codec_name"], "h264") << name;
-    EXPECT_NEAR(std::stod(video["format.duration"]), 1.5, 0.03) << name;
+    ExpectRecordedInstead(dir, Demo(dir, {"--max-seconds", "1.5"}, kNothingLive), name);
   }
+  EXPECT_EQ(FolderListing(dir.path()), "zwermvonk-2.mp4 zwermvonk.mp4");
+}
+
+// Neither name exists while both run: each is claimed only when its video is
+// complete, so neither replaces the other.
+TEST(Record, TwoRunsThatRecordInsteadInOneFolderKeepBothRecordings) {
+  const TestFolder dir;
+  ProgramRun earlier;
+  std::thread first([&] { earlier = Demo(dir, {"--max-seconds", "1.5"}, kNothingLive); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const ProgramRun later = Demo(dir, {"--max-seconds", "1.5"}, kNothingLive);
+  first.join();
+  const bool earlier_first = earlier.err.find("/zwermvonk.mp4 (") != std::string::npos;
+  ExpectRecordedInstead(dir, earlier, earlier_first ? "zwermvonk.mp4" : "zwermvonk-2.mp4");
+  ExpectRecordedInstead(dir, later, earlier_first ? "zwermvonk-2.mp4" : "zwermvonk.mp4");
   EXPECT_EQ(FolderListing(dir.path()), "zwermvonk-2.mp4 zwermvonk.mp4");
 }
 
