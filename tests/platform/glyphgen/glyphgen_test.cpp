@@ -16,6 +16,7 @@
 #include "platform/glyphgen/glyph_table.h"
 #include "platform/glyphgen/outline_font_glyphs.h"
 #include "platform/text_glyphs.h"
+#include "tests/platform/text_cells.h"
 
 namespace glyphgen {
 namespace {
@@ -140,16 +141,9 @@ TEST(GeometricGlyphs, BlocksFillTheirPartOfTheCellAndShadesTheirShare) {
   EXPECT_FALSE(GeometricGlyph(U'A').has_value());
 }
 
-// The glyph the build compiled in for a byte.
-GlyphCell Compiled(uint8_t byte) {
-  GlyphCell cell{};
-  for (int y = 0; y < kGlyphHeight; ++y) cell[y] = platform::kCp437Glyphs[byte][y];
-  return cell;
-}
-
 TEST(CompiledGlyphs, TheNinthDotIsBackgroundExceptFor0xC0To0xDFWhichRepeatTheEighth) {
   for (int byte = 0; byte < 256; ++byte) {
-    const GlyphCell cell = Compiled(static_cast<uint8_t>(byte));
+    const GlyphCell cell = text_cells::Glyph(static_cast<uint8_t>(byte));
     const bool repeats = byte >= 0xC0 && byte <= 0xDF;
     for (int y = 0; y < kGlyphHeight; ++y) {
       EXPECT_EQ(DotLit(cell, 8, y), repeats && DotLit(cell, 7, y))
@@ -185,7 +179,8 @@ TEST(CompiledGlyphs, LettersAreTheBitmapFontsBoldDotsAndLinesRunToTheEdges) {
         "....#....", "#####....", "....#....", "....#....", "....#....", "....#....", "....#....",
         "....#....", "....#...."}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Picture(Compiled(c.byte)), c.picture) << std::hex << int{c.byte};
+  for (const Case& c : cases)
+    EXPECT_EQ(Picture(text_cells::Glyph(c.byte)), c.picture) << std::hex << int{c.byte};
 }
 
 TEST(CompiledGlyphs, LineCharactersAreMirrorImagesOfTheirPartners) {
@@ -221,9 +216,9 @@ TEST(CompiledGlyphs, LineCharactersAreMirrorImagesOfTheirPartners) {
       {0xD7, 0xD7},  // ╫
   };
   for (const auto& [left, right] : pairs) {
-    std::vector<std::string> mirrored = Picture(Compiled(left));
+    std::vector<std::string> mirrored = Picture(text_cells::Glyph(left));
     for (std::string& line : mirrored) line.assign(line.rbegin(), line.rend());
-    EXPECT_EQ(mirrored, Picture(Compiled(right))) << std::hex << int{left} << " and " << int{right};
+    EXPECT_EQ(mirrored, Picture(text_cells::Glyph(right))) << std::hex << int{left} << " and " << int{right};
   }
 }
 
@@ -314,6 +309,8 @@ TEST(GlyphTable, TheBuildsTableIsWhatTheGeneratorDrawsFromTheProjectsFonts) {
   }
   const GlyphTable table = BuildGlyphTable(bitmaps, outlines);
   for (int byte = 0; byte < 256; ++byte) {
+    const bool blank = byte == 0x00 || byte == 0x20 || byte == 0xFF;  // blank, space, no-break space
+    EXPECT_EQ(table[byte] == GlyphCell{}, blank) << std::hex << byte;
     for (int y = 0; y < kGlyphHeight; ++y) {
       ASSERT_EQ(platform::kCp437Glyphs[byte][y], table[byte][y]) << std::hex << byte << " line " << y;
     }
