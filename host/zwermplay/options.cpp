@@ -40,6 +40,7 @@ constexpr cli::ExitCode kExitCodes[] = {
      "failure gives the code)"},
     {host::kExitInterrupted, "a file or report was stopped by Ctrl-C; the files so far are whole"},
     {host::kExitTerminated, "the same, stopped by SIGTERM"},
+    {host::kExitBrokenPipe, "the reader of the report went away (a closed pipe); the files so far are whole"},
 };
 
 // On a terminal, while the music plays live.

@@ -31,7 +31,7 @@ namespace zwermplay {
 namespace {
 
 constexpr int kExitUsage = cli::kExitUsage;  // also for what cannot be read or played
-constexpr int kExitFailed = 1;
+constexpr int kExitFailed = kExitOutputFailed;
 
 double CpuSeconds() {
   timespec t{};
@@ -86,6 +86,12 @@ class Program {
       std::fprintf(err_, "zwermplay: %s does not look like a module (%s); playing it as one\n", path.c_str(),
                    why.c_str());
     }
+    // What --force cannot help: the file read as a module has no song.
+    if (info.song_length == 0) {
+      return {Fail(kExitUsage,
+                   host::PrintableText(path) + ": read as a module, it has no orders: nothing to play"),
+              false};
+    }
     if (options_.start_order >= info.song_length) {
       return {Fail(kExitUsage, "--start " + std::to_string(options_.start_order) + ": the song has " +
                                    std::to_string(info.song_length) + " orders, 0 to " +
@@ -122,6 +128,8 @@ class Program {
 
   int Stopped(std::optional<double> music_seconds) {
     const int signal = host::StopSignal();
+    // The reader went away: nothing to say, and the code a pipeline expects.
+    if (!host::AnnouncedStop(signal)) return host::SignalExitCode(signal);
     std::fprintf(err_, "zwermplay: stopped by %s", host::SignalName(signal).c_str());
     if (music_seconds) std::fprintf(err_, " after %.1f s of music", *music_seconds);
     std::fputs("\n", err_);
@@ -179,7 +187,8 @@ class Program {
       request.device = &device_;
       request.on_turn = [this](const PlayPosition& position) { return live_controls_->OnTurn(position); };
     } else {
-      request.stop_requested = [] { return host::StopSignal() != 0; };
+      // A report that can no longer be written ends the run as well.
+      request.stop_requested = [this] { return host::StopSignal() != 0 || std::ferror(out_) != 0; };
     }
     if (progress_.Enabled() && !options_.bench && !live_) {
       progress_start_ = std::chrono::steady_clock::now();
@@ -204,6 +213,8 @@ class Program {
     for (host::SoundFileWriter* writer : {&wav_, &flac_}) {
       if (std::string close_error = writer->Close(); error.empty()) error = close_error;
     }
+    // A closed pipe is a stop, whatever it made fail (a FLAC into it).
+    if (host::StopSignal() == SIGPIPE) return {Stopped(result.music_seconds), true};
     // Without a device no module can play; a file that failed is the only one.
     if (!error.empty()) return {Fail(no_device_ ? kExitUsage : kExitFailed, error), no_device_ || !live_};
     if (!result.notice.empty()) std::fprintf(err_, "zwermplay: %s\n", result.notice.c_str());

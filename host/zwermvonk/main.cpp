@@ -1,6 +1,7 @@
 // zwermvonk: the demo.
 #include <cstdio>
 
+#include "host/files/standard_output.h"
 #include "host/signals/stop_signal.h"
 #include "host/zwermvonk/data_folder.h"
 #include "host/zwermvonk/demo_session.h"
@@ -9,8 +10,10 @@
 int main(int argc, char** argv) {
   host::InstallStopSignals();
   cli::Parsed<host::DemoOptions> parsed = host::ParseDemoOptions(argc, argv);
-  if (auto reply = cli::ReplyBeforeRun(host::DemoProgram(), parsed))
-    return cli::Deliver(*reply, stdout, stderr);
+  if (auto reply = cli::ReplyBeforeRun(host::DemoProgram(), parsed)) {
+    host::StandardOutput out;
+    return out.Finish("zwermvonk", cli::Deliver(*reply, out.File(), stderr), cli::kExitUsage);
+  }
   host::DemoOptions& options = parsed.options;
   if (options.data_directory.empty()) {
     options.data_directory = host::ChooseDataFolder(host::DataFolderCandidates()).string();

@@ -21,6 +21,7 @@ constexpr cli::ExitCode kExitCodes[] = {
      "library beyond the format's limits"},
     {host::kExitInterrupted, "stopped by Ctrl-C; only whole files are left"},
     {host::kExitTerminated, "stopped by SIGTERM; only whole files are left"},
+    {host::kExitBrokenPipe, "the reader of the listing went away (a closed pipe)"},
 };
 
 constexpr cli::ProgramInfo kProgram{

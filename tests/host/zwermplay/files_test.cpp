@@ -10,6 +10,7 @@
 #include "player/song/module_format.h"
 #include "tests/host/program_run.h"
 #include "tests/host/special_files.h"
+#include "tests/host/zwermplay/run_program.h"
 #include "tests/host/zwermplay/run_zwermplay.h"
 
 namespace zwermplay_test {
@@ -115,6 +116,38 @@ TEST(Files, AnOutputOnAFullDiskLeavesNothingNew) {
   }
   EXPECT_EQ(ReadText(dir / "disk/kept"), "earlier take");
   EXPECT_EQ(FolderListing(dir / "disk"), "kept");
+}
+
+// The report's reader going away (`| head -1`) is a quiet stop with the code
+// a pipeline expects; the sound file is closed whole, no temporary left.
+TEST(Files, AClosedPipeIsAQuietStop) {
+  TestFolder dir;
+  const std::string module = WriteModule(dir.path(), "song.mod", kSong);
+  const std::string script = "\"$0\" \"$@\" | head -1 >/dev/null; exit ${PIPESTATUS[0]}";
+  const test_support::ProgramRun run = test_support::RunProgram(
+      "/bin/bash", {"-c", script, kProgram, module, "--timeline", "--seconds", "900", "--wav", "p.wav"},
+      dir.path());
+  EXPECT_EQ(run.exit_code, 141) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(FolderListing(dir.path()), "p.wav song.mod");
+  EXPECT_GT(fs::file_size(dir / "p.wav"), 44u);
+}
+
+// What goes to standard output is checked to its end: a full device is one
+// line and the output-failure exit code.
+TEST(Files, AReportThatCannotBeWrittenIsOneLine) {
+  TestFolder dir;
+  if (std::string why = test_support::MakeDevice(dir / "full", test_support::Device::kFull); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  const std::string module = WriteModule(dir.path(), "song.mod", kSong);
+  for (const char* report : {"--timeline", "--info", "--help"}) {
+    const test_support::ProgramRun run = test_support::RunProgram(
+        "/bin/sh", {"-c", "exec \"$0\" \"$@\" >full", kProgram, report, module}, dir.path());
+    EXPECT_EQ(run.exit_code, 1) << report;
+    EXPECT_EQ(run.err, "zwermplay: cannot write the standard output: No space left on device\n") << report;
+  }
+  EXPECT_EQ(FolderListing(dir.path()), "full song.mod");
 }
 
 TEST(Files, AnOutputInAReadOnlyOrMissingFolderIsFoundBeforeThePlay) {

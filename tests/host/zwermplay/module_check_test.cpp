@@ -138,6 +138,19 @@ TEST(ModuleCheck, ATextFileIsRefusedWithOneLine) {
   EXPECT_FALSE(std::filesystem::exists(dir / "out.wav"));
 }
 
+TEST(ModuleCheck, ForceOnAFileWithoutASongSaysSo) {
+  const auto dir = TestDirectory();
+  const std::string text = "shopping: eggs, milk\n";
+  WriteBytes(dir / "notes.txt", std::vector<uint8_t>(text.begin(), text.end()));
+  const std::string notes = (dir / "notes.txt").string();
+  const RunOutput run = RunWith({"--force", "--wav", (dir / "out.wav").string(), notes});
+  EXPECT_EQ(run.code, 2);
+  EXPECT_TRUE(
+      run.err.ends_with("zwermplay: " + notes + ": read as a module, it has no orders: nothing to play\n"))
+      << run.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.wav"));
+}
+
 TEST(ModuleCheck, MissingFileAndBadOptionsExitWith2) {
   EXPECT_EQ(RunWith({"/no/such/file.mod"}).code, 2);
   EXPECT_EQ(RunWith({"--loops", "0", "x.mod"}).code, 2);

@@ -160,6 +160,33 @@ TEST(ZwermgfxFiles, AStopSignalEndsTheWaitAndSaysSo) {
   EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
 }
 
+// The listing is an output: a full device is one line and exit 1; a closed
+// pipe a quiet stop with the code a pipeline expects.
+TEST(ZwermgfxFiles, AListingThatCannotBeWrittenIsSaid) {
+  TestFolder dir;
+  if (std::string why = test_support::MakeDevice(dir / "full", test_support::Device::kFull); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  const std::string library = ZV_KOBALTJE_GFX;
+  struct Case {
+    std::string shell;
+    int exit_code;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"exec \"$0\" \"$@\" >full", 1,
+       "zwermgfx: cannot write the standard output: No space left on device\n"},
+      // The reader has gone before the first write.
+      {"{ sleep 0.5; \"$0\" \"$@\"; } | true; exit ${PIPESTATUS[0]}", 141, ""},
+  };
+  for (const Case& c : cases) {
+    const test_support::ProgramRun run =
+        test_support::RunProgram("/bin/bash", {"-c", c.shell, ZV_ZWERMGFX, "list", library}, dir.path());
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.shell;
+    EXPECT_EQ(run.err, c.err) << c.shell;
+  }
+}
+
 // The picture generator finds a folder it cannot write in before it draws.
 TEST(ZwermgfxFiles, PicgenTriesItsFolderBeforeDrawing) {
   TestFolder dir;
