@@ -34,4 +34,17 @@ ViewRect LetterboxRect(int output_width, int output_height) {
   return rect;
 }
 
+ViewRect PictureRect(int output_width, int output_height, int source_width, int source_height,
+                     Scaling scaling) {
+  const ViewRect place = LetterboxRect(output_width, output_height);
+  if (scaling == Scaling::kSharp || source_width <= 0 || source_height <= 0) return place;
+  const int columns = place.width / source_width;
+  const int rows = place.height / source_height;
+  if (columns == 0 || rows == 0) return place;
+  ViewRect rect{0, 0, columns * source_width, rows * source_height};
+  rect.x = (output_width - rect.width) / 2;
+  rect.y = (output_height - rect.height) / 2;
+  return rect;
+}
+
 }  // namespace host

@@ -52,6 +52,7 @@ std::string LiveWindow::Open(const WindowSettings& settings) {
   // Never larger than the display's usable area, or its title bar may be out of reach.
   SDL_Rect usable{};
   scale_ = settings.scale;
+  scaling_ = settings.scaling;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) scale_ = FittingScale(settings.scale, usable.w, usable.h);
   const int width = kUnscaledWindowWidth * scale_;
   const int height = kUnscaledWindowHeight * scale_;
@@ -72,7 +73,7 @@ bool LiveWindow::CreateRenderer() {
   renderer_ = nullptr;
   // The window's own framebuffer, not one kept in a GL texture.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  surface_painter_ = std::make_unique<SurfacePainter>(window_);
+  surface_painter_ = std::make_unique<SurfacePainter>(window_, scaling_);
   if (surface_painter_->Usable()) return true;
   surface_painter_.reset();
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -96,7 +97,6 @@ bool LiveWindow::CreateTextures() {
                                     platform::kTextFrameWidth, platform::kTextFrameHeight);
   if (graphics_texture_ == nullptr || text_texture_ == nullptr) return false;
   for (SDL_Texture* texture : {graphics_texture_, text_texture_}) {
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
   }
   return true;
@@ -131,27 +131,54 @@ void LiveWindow::Present(const platform::Frame& frame, const platform::Frame* sh
   if (renderer_ == nullptr) return;
   SDL_Texture* texture = frame.graphics ? graphics_texture_ : text_texture_;
   Upload(texture, frame);
-  Draw(texture);
+  Draw(texture, frame);
 }
 
-void LiveWindow::Draw(SDL_Texture* texture) {
+bool LiveWindow::DrawColumns(SDL_Texture* texture, const platform::Frame& frame, const ViewRect& view) {
+  if (!SDL_RenderTargetSupported(renderer_)) return false;
+  if (sharp_mesh_.Fit(frame.width, frame.height, view) && columns_texture_ != nullptr) {
+    SDL_DestroyTexture(columns_texture_);
+    columns_texture_ = nullptr;
+  }
+  if (columns_texture_ == nullptr) {
+    columns_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                         view.width, frame.height);
+    if (columns_texture_ == nullptr) return false;
+    SDL_SetTextureScaleMode(columns_texture_, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(columns_texture_, SDL_BLENDMODE_NONE);
+  }
+  if (SDL_SetRenderTarget(renderer_, columns_texture_) != 0) return false;
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  sharp_mesh_.DrawColumns(renderer_, texture);
+  return SDL_SetRenderTarget(renderer_, nullptr) == 0;
+}
+
+void LiveWindow::Draw(SDL_Texture* texture, const platform::Frame& frame) {
   int output_width = 0;
   int output_height = 0;
   SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
-  const ViewRect view = LetterboxRect(output_width, output_height);
+  const ViewRect view = PictureRect(output_width, output_height, frame.width, frame.height, scaling_);
+  if (view.width == 0 || view.height == 0) return;
+  const bool sharp = DrawColumns(texture, frame, view);
   // Only the bars need black: the picture covers the rest.
-  SDL_Rect bars[2];
-  if (view.x > 0) {
-    bars[0] = {0, 0, view.x, output_height};
-    bars[1] = {view.x + view.width, 0, output_width - view.x - view.width, output_height};
-  } else {
-    bars[0] = {0, 0, output_width, view.y};
-    bars[1] = {0, view.y + view.height, output_width, output_height - view.y - view.height};
-  }
+  const SDL_Rect bars[] = {
+      {0, 0, output_width, view.y},
+      {0, view.y + view.height, output_width, output_height - view.y - view.height},
+      {0, view.y, view.x, view.height},
+      {view.x + view.width, view.y, output_width - view.x - view.width, view.height},
+  };
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  if (view.x > 0 || view.y > 0) SDL_RenderFillRects(renderer_, bars, 2);
-  const SDL_Rect target{view.x, view.y, view.width, view.height};
-  SDL_RenderCopy(renderer_, texture, nullptr, &target);
+  for (const SDL_Rect& bar : bars) {
+    if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
+  }
+  if (sharp) {
+    sharp_mesh_.DrawRows(renderer_, columns_texture_);
+  } else {
+    // A renderer that cannot draw into a texture: whole pixels, unevenly where the size asks for it.
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    const SDL_Rect target{view.x, view.y, view.width, view.height};
+    SDL_RenderCopy(renderer_, texture, nullptr, &target);
+  }
   SDL_RenderPresent(renderer_);
 }
 
@@ -180,11 +207,14 @@ void LiveWindow::Close() {
   surface_painter_.reset();
   if (graphics_texture_ != nullptr) SDL_DestroyTexture(graphics_texture_);
   if (text_texture_ != nullptr) SDL_DestroyTexture(text_texture_);
+  if (columns_texture_ != nullptr) SDL_DestroyTexture(columns_texture_);
   if (texture_format_ != nullptr) SDL_FreeFormat(texture_format_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   graphics_texture_ = nullptr;
   text_texture_ = nullptr;
+  columns_texture_ = nullptr;
+  sharp_mesh_ = {};
   texture_format_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;

@@ -1,11 +1,12 @@
 #pragma once
 // The live window: the machine's frames at 4:3 (graphics and text alike),
-// scaled nearest-neighbour and letterboxed. Used from one thread only, the
-// one that opened it (SDL's video thread).
+// scaled sharply (or by whole multiples) and letterboxed. Used from one thread
+// only, the one that opened it (SDL's video thread).
 //
 // With a GPU, frames go into streaming textures in the renderer's own pixel
-// format, written in place, so SDL converts nothing, and presents wait for
-// the display's vertical blank where the renderer offers that. Where drawing
+// format, written in place, so SDL converts nothing, are scaled in two passes
+// of the renderer's filtering (SharpMesh), and presents wait for the
+// display's vertical blank where the renderer offers that. Where drawing
 // happens on the processor anyway (no accelerated renderer, or OpenGL drawn
 // by Mesa's llvmpipe, softpipe or swrast), frames are scaled straight into
 // the window's own surface instead (SurfacePainter), for a fraction of the
@@ -16,12 +17,9 @@
 #include <memory>
 #include <string>
 
+#include "host/window/live_geometry.h"
+#include "host/window/sharp_mesh.h"
 #include "platform/frame.h"
-
-struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
-struct SDL_PixelFormat;
 
 namespace host {
 
@@ -30,6 +28,7 @@ class SurfacePainter;
 struct WindowSettings {
   bool fullscreen = false;
   int scale = 3;  // the window starts at 320 x scale by 240 x scale
+  Scaling scaling = Scaling::kSharp;
 };
 
 class LiveWindow {
@@ -61,13 +60,19 @@ class LiveWindow {
   bool CreateRenderer();
   bool CreateTextures();
   void Upload(SDL_Texture* texture, const platform::Frame& frame);
-  void Draw(SDL_Texture* texture);
+  void Draw(SDL_Texture* texture, const platform::Frame& frame);
+  // The pass across the columns into columns_texture_, made for this frame size and view; false when the
+  // renderer cannot draw into a texture.
+  bool DrawColumns(SDL_Texture* texture, const platform::Frame& frame, const ViewRect& view);
+  SharpMesh sharp_mesh_;
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* graphics_texture_ = nullptr;
   SDL_Texture* text_texture_ = nullptr;
-  SDL_PixelFormat* texture_format_ = nullptr;        // nullptr: RGB24, converted by SDL
+  SDL_PixelFormat* texture_format_ = nullptr;  // nullptr: RGB24, converted by SDL
+  SDL_Texture* columns_texture_ = nullptr;     // the frame at the picture's width, its own height
+  Scaling scaling_ = Scaling::kSharp;
   std::unique_ptr<SurfacePainter> surface_painter_;  // instead of the renderer, when drawing in software
   bool video_initialised_ = false;
   int scale_ = 0;

@@ -5,17 +5,23 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/recording/video_picture.h"
-#include "host/window/live_geometry.h"
+#include "host/window/changed_rows.h"
 
 namespace host {
 namespace {
 
-template <int kTimes>
-void RepeatEach(const std::vector<uint32_t>& pixels, uint32_t* out) {
-  for (const uint32_t pixel : pixels) {
-    for (int k = 0; k < kTimes; ++k) *out++ = pixel;
-  }
+// a and b mixed by weight / 256 of b, each of the four bytes on its own, rounded.
+uint32_t Mix(uint32_t a, uint32_t b, uint32_t weight) {
+  const uint32_t keep = kFullWeight - weight;
+  const uint32_t even = ((a & 0x00FF00FF) * keep + (b & 0x00FF00FF) * weight + 0x00800080) >> 8;
+  const uint32_t odd = ((a >> 8 & 0x00FF00FF) * keep + (b >> 8 & 0x00FF00FF) * weight + 0x00800080);
+  return (even & 0x00FF00FF) | (odd & 0xFF00FF00);
+}
+
+uint32_t* SurfaceRow(SDL_Surface* surface, const ViewRect& view, int y) {
+  return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                     static_cast<size_t>(view.y + y) * surface->pitch) +
+         view.x;
 }
 
 }  // namespace
@@ -25,30 +31,26 @@ bool SurfacePainter::Usable() const {
   return surface != nullptr && surface->format->BytesPerPixel == 4;
 }
 
-void SurfacePainter::ExpandRow(const platform::Frame& frame, int source_y, const SDL_PixelFormat& format) {
+void SurfacePainter::Fit(const platform::Frame& frame, const ViewRect& view) {
+  if (frame.width == fitted_width_ && frame.height == fitted_height_ && view == fitted_view_) return;
+  columns_ = SharpTaps(frame.width, view.width);
+  rows_ = SharpTaps(frame.height, view.height);
+  fitted_width_ = frame.width;
+  fitted_height_ = frame.height;
+  fitted_view_ = view;
+}
+
+void SurfacePainter::ExpandRow(const platform::Frame& frame, int source_y, const SDL_PixelFormat& format,
+                               uint32_t* out) {
+  source_row_.resize(frame.width);
   const uint8_t* in = &frame.rgb[static_cast<size_t>(source_y) * frame.width * 3];
   for (int x = 0; x < frame.width; ++x, in += 3) {
     source_row_[x] = (uint32_t{in[0]} << format.Rshift) | (uint32_t{in[1]} << format.Gshift) |
                      (uint32_t{in[2]} << format.Bshift) | format.Amask;
   }
-  const int width = static_cast<int>(expanded_.size());
-  // A whole number of output pixels to each (the graphics frame at the
-  // window's own scales) with the count known to the compiler: several
-  // times faster than a loop over it.
-  switch (width % frame.width == 0 ? width / frame.width : 0) {
-    case 1:
-      std::memcpy(expanded_.data(), source_row_.data(), expanded_.size() * 4);
-      return;
-    case 2:
-      return RepeatEach<2>(source_row_, expanded_.data());
-    case 3:
-      return RepeatEach<3>(source_row_, expanded_.data());
-    case 4:
-      return RepeatEach<4>(source_row_, expanded_.data());
-    case 5:
-      return RepeatEach<5>(source_row_, expanded_.data());
-    default:
-      for (int x = 0; x < width; ++x) expanded_[x] = source_row_[source_x_[x]];
+  for (const ScaleTap& tap : columns_) {
+    const uint32_t pixel = source_row_[tap.source];
+    *out++ = tap.weight == 0 ? pixel : Mix(pixel, source_row_[tap.source + 1], tap.weight);
   }
 }
 
@@ -56,18 +58,18 @@ void SurfacePainter::Paint(const platform::Frame& frame, const platform::Frame* 
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr || surface->format->BytesPerPixel != 4) return;
   const SDL_PixelFormat& format = *surface->format;
-  // A new or resized surface: black first, so the bars are.
-  const bool fresh = surface != painted_ || surface->w != painted_width_ || surface->h != painted_height_;
+  const ViewRect view = PictureRect(surface->w, surface->h, frame.width, frame.height, scaling_);
+  // A new or resized surface, or the picture in a new place: black first, so the bars are.
+  const bool fresh = surface != painted_ || surface->w != painted_width_ || surface->h != painted_height_ ||
+                     view != painted_view_;
   if (fresh) SDL_FillRect(surface, nullptr, SDL_MapRGB(&format, 0, 0, 0));
   painted_ = surface;
   painted_width_ = surface->w;
   painted_height_ = surface->h;
-  const ViewRect view = LetterboxRect(surface->w, surface->h);
+  painted_view_ = view;
   if (view.width == 0 || view.height == 0) return;
+  Fit(frame, view);
 
-  source_x_.resize(view.width);
-  for (int x = 0; x < view.width; ++x) source_x_[x] = NearestSource(x, frame.width, view.width);
-  source_row_.resize(frame.width);
   // Which source rows differ from the frame on screen; all of them when the
   // surface is new or what it holds is not known.
   const bool whole = fresh || showing == nullptr || showing->width != frame.width ||
@@ -81,31 +83,38 @@ void SurfacePainter::Paint(const platform::Frame& frame, const platform::Frame* 
     }
   }
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-  expanded_.resize(view.width);
-  int expanded_y = -1;
-  int first_drawn = view.height;
-  int last_drawn = -1;
+  const size_t picture_bytes = static_cast<size_t>(view.width) * 4;
+  // A source row's own output rows first: the first expanded, the others copied from the one above.
   for (int y = 0; y < view.height; ++y) {
-    const int source_y = NearestSource(y, frame.height, view.height);
-    if (!source_changed_[source_y]) continue;
-    first_drawn = std::min(first_drawn, y);
-    last_drawn = y;
-    if (source_y != expanded_y) {
-      ExpandRow(frame, source_y, format);
-      expanded_y = source_y;
+    const ScaleTap& tap = rows_[y];
+    if (tap.weight != 0 || !source_changed_[tap.source]) continue;
+    uint32_t* row = SurfaceRow(surface, view, y);
+    if (y > 0 && rows_[y - 1] == tap) {
+      std::memcpy(row, SurfaceRow(surface, view, y - 1), picture_bytes);
+    } else {
+      ExpandRow(frame, tap.source, format, row);
     }
-    // The row is built where the cache holds it, and copied out whole.
-    std::memcpy(static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(view.y + y) * surface->pitch +
-                    static_cast<size_t>(view.x) * 4,
-                expanded_.data(), expanded_.size() * 4);
+  }
+  // Then each mixed row from the two rows either side of it, which now show
+  // its two source rows.
+  for (int y = 1; y + 1 < view.height; ++y) {
+    const ScaleTap& tap = rows_[y];
+    if (tap.weight == 0 || !(source_changed_[tap.source] || source_changed_[tap.source + 1])) continue;
+    const uint32_t* above = SurfaceRow(surface, view, y - 1);
+    const uint32_t* below = SurfaceRow(surface, view, y + 1);
+    uint32_t* row = SurfaceRow(surface, view, y);
+    for (int x = 0; x < view.width; ++x) row[x] = Mix(above[x], below[x], tap.weight);
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (fresh) {
     SDL_UpdateWindowSurface(window_);
-  } else if (last_drawn >= 0) {
-    const SDL_Rect drawn{view.x, view.y + first_drawn, view.width, last_drawn - first_drawn + 1};
-    SDL_UpdateWindowSurfaceRects(window_, &drawn, 1);
+    return;
   }
+  std::vector<SDL_Rect> rects;
+  for (const ViewRect& area : ChangedAreas(rows_, source_changed_, view)) {
+    rects.push_back({area.x, area.y, area.width, area.height});
+  }
+  if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
 }
 
 }  // namespace host

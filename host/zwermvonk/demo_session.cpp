@@ -234,7 +234,8 @@ class Session {
   // records a video instead, which is something the user can watch.
   void OpenLive() {
     ViewSettings settings;
-    settings.window = {options_.fullscreen, options_.scale};
+    settings.window = {options_.fullscreen, options_.scale,
+                       options_.integer_scaling ? Scaling::kWholeMultiples : Scaling::kSharp};
     std::error_code error_code;
     settings.screenshot_folder = std::filesystem::current_path(error_code);
     const std::string no_window = view_.Open(settings);

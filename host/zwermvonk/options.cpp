@@ -23,6 +23,7 @@ enum Option {
   kFast,
   kFullscreen,
   kScale,
+  kIntegerScaling,
   kData,
   kFrames,
   kWav,
@@ -39,6 +40,8 @@ constexpr cli::OptionSpec kOptions[] = {
     {kFullscreen, "--fullscreen", "", "show the window full screen"},
     {kScale, "--scale", "N",
      "open the window at N times 320x240 (1 to 16, default 3), at most as large as the display"},
+    {kIntegerScaling, "--integer-scaling", "",
+     "scale the window's pixels by whole numbers only, with black borders (default: sharp, filling 4:3)"},
     {kData, "--data", "DIR", "read kobaltje.mod and kobaltje.gfx from DIR"},
     {kFrames, "--frames", "DIR",
      "write every frame as DIR/frame_NNNNNN.png by its number (320x200 RGB, text frames 720x400)"},
@@ -127,6 +130,9 @@ std::string Read(const cli::GivenOption& given, DemoOptions& o) {
       return {};
     case kScale:
       return cli::ReadWholeNumber(given.name, given.value, 1, kLargestScale, &o.scale);
+    case kIntegerScaling:
+      o.integer_scaling = true;
+      return {};
     case kData:
       return cli::ReadPath(given.name, given.value, &o.data_directory);
     case kFrames:

@@ -31,6 +31,7 @@ struct DemoOptions {
   std::optional<double> max_seconds;  // of virtual time
   bool fullscreen = false;            // the live window fills the screen
   int scale = 3;                      // the live window starts at 320 x scale by 240 x scale
+  bool integer_scaling = false;       // the live window scales by whole multiples only
 };
 
 cli::Parsed<DemoOptions> ParseDemoOptions(int argc, const char* const* argv);

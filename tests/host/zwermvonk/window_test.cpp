@@ -201,16 +201,34 @@ std::optional<Image> ReadPng(const fs::path& path) {
   return image;
 }
 
+// Where nearest-neighbour scaling draws source pixel i of `length` across
+// `scaled` output pixels: under its centre.
+int CentrePixel(int i, int length, int scaled) {
+  return static_cast<int>((2 * int64_t{i} + 1) * scaled / (2 * length));
+}
+
+// Where sharp scaling draws source pixel i in its own colour: its block's
+// middle pixel, the block being the scaled / length whole pixels in the middle
+// of where the pixel would stand exactly ((scaled mod length) / (2 length)
+// pixels in from either end).
+int SharpPixel(int i, int length, int scaled) {
+  if (scaled < length) return CentrePixel(i, length, scaled);
+  const int64_t n = length;
+  const int64_t first_centre_from = 2 * scaled * int64_t{i} + scaled % n - n;  // in 1/(2n) of a pixel
+  const int64_t first = (first_centre_from + 2 * n - 1) / (2 * n);
+  return static_cast<int>(first + (scaled / length - 1) / 2);
+}
+
 // How many of the frame's pixels the picture at `view` in `shot` does not
-// show, each looked at in the middle of where it is drawn; the first one in
-// `first`.
+// show, each looked at where `drawn_at` says it is drawn (sharply, in the
+// window, by default); the first one in `first`.
 int Mismatches(const Image& shot, const host::ViewRect& view, const platform::Frame& frame,
-               std::string* first) {
+               std::string* first, int (*drawn_at)(int, int, int) = SharpPixel) {
   int mismatches = 0;
   for (int y = 0; y < frame.height; ++y) {
-    const int shot_y = view.y + static_cast<int>((2 * int64_t{y} + 1) * view.height / (2 * frame.height));
+    const int shot_y = view.y + drawn_at(y, frame.height, view.height);
     for (int x = 0; x < frame.width; ++x) {
-      const int shot_x = view.x + static_cast<int>((2 * int64_t{x} + 1) * view.width / (2 * frame.width));
+      const int shot_x = view.x + drawn_at(x, frame.width, view.width);
       const uint8_t* p = &frame.rgb[(static_cast<size_t>(y) * frame.width + x) * 3];
       const uint32_t expected = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
       if (shot_x >= shot.width || shot_y >= shot.height || shot.At(shot_x, shot_y) != expected) {
@@ -506,8 +524,9 @@ TEST_F(WindowTest, InRealTimePausesShowTheRecordedFramesAndF11AndF12Work) {
   ASSERT_TRUE(screenshot);
   EXPECT_EQ(screenshot->width, host::kScreenshotWidth);
   EXPECT_EQ(screenshot->height, host::kScreenshotHeight);
-  EXPECT_EQ(
-      Mismatches(*screenshot, {0, 0, host::kScreenshotWidth, host::kScreenshotHeight}, log_frame, &first), 0)
+  EXPECT_EQ(Mismatches(*screenshot, {0, 0, host::kScreenshotWidth, host::kScreenshotHeight}, log_frame,
+                       &first, CentrePixel),
+            0)
       << "screenshot: " << first;
 
   // The pauses changed nothing the machine made: the sound is a headless run's.
