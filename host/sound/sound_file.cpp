@@ -39,6 +39,11 @@ SF_VIRTUAL_IO kOutputIo{LengthOf, SeekIn, ReadNothing, WriteTo, TellIn};
 
 }  // namespace
 
+uint64_t WavFileBytes(uint64_t frames, int channels) {
+  constexpr uint64_t kHeaderBytes = 44;
+  return kHeaderBytes + frames * static_cast<uint64_t>(channels) * sizeof(int16_t);
+}
+
 SoundFileWriter::~SoundFileWriter() { Abandon(); }
 
 std::string SoundFileWriter::Open(const std::string& path, SoundFileFormat format, int sample_rate,
@@ -53,6 +58,9 @@ std::string SoundFileWriter::Open(OutputFile output, SoundFileFormat format, int
   output_.file = std::move(output);
   output_.write_error.clear();
   error_.clear();
+  wav_ = format == SoundFileFormat::kWav;
+  channels_ = channels;
+  frames_written_ = 0;
   SF_INFO info{};
   info.samplerate = sample_rate;
   info.channels = channels;
@@ -73,6 +81,11 @@ std::string SoundFileWriter::Open(OutputFile output, SoundFileFormat format, int
 std::string SoundFileWriter::Write(const int16_t* interleaved, size_t frames) {
   if (file_ == nullptr) return error_.empty() ? "no sound file is open" : error_;
   if (!error_.empty()) return error_;
+  if (wav_ && WavFileBytes(frames_written_ + frames, channels_) > largest_wav_bytes_) {
+    return Failure("the sound passes " + std::to_string(largest_wav_bytes_) +
+                   " bytes, the most a WAV file's header can count (FLAC holds more)");
+  }
+  frames_written_ += frames;
   const sf_count_t written = sf_writef_short(file_, interleaved, static_cast<sf_count_t>(frames));
   if (written != static_cast<sf_count_t>(frames) || !output_.write_error.empty())
     return Failure(sf_strerror(file_));

@@ -17,6 +17,11 @@ namespace host {
 
 enum class SoundFileFormat { kWav, kFlac };
 
+// The most bytes a WAV file can hold: its header counts them in 32 bits.
+inline constexpr uint64_t kLargestWavBytes = 0xFFFFFFFFu;
+// The bytes of a 16-bit WAV file of that many frames, its header included.
+uint64_t WavFileBytes(uint64_t frames, int channels);
+
 // The output libsndfile writes a seekable file through, keeping what the
 // system said when a write failed (libsndfile's own words for it can be
 // about something else).
@@ -46,6 +51,10 @@ class SoundFileWriter : public SoundFileSink {
   bool IsOpen() const override { return file_ != nullptr; }
   // What the file holds so far.
   uint64_t FileBytes() const { return output_.file.Size(); }
+  // A WAV file that would grow past this many bytes (kLargestWavBytes
+  // unless a test lowers it) fails instead, so its header never counts
+  // wrong.
+  void SetLargestWavBytes(uint64_t bytes) { largest_wav_bytes_ = bytes; }
 
  private:
   std::string Failure(const std::string& why);
@@ -54,6 +63,10 @@ class SoundFileWriter : public SoundFileSink {
   sf_private_tag* file_ = nullptr;
   SoundFileOutput output_;
   std::string error_;  // the first error, kept for Close
+  bool wav_ = false;
+  int channels_ = 0;
+  uint64_t frames_written_ = 0;
+  uint64_t largest_wav_bytes_ = kLargestWavBytes;
 };
 
 // The format a file name asks for by its ending (.wav or .flac, in any

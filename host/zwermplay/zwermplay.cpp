@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -264,6 +265,14 @@ class Program {
       live_controls_->TakeKeys();
     }
     if (wav_file_.IsOpen()) {
+      // Refused before any work rather than failing hours into it.
+      const double seconds = start.planned_seconds.value_or(kLongestSongSeconds);
+      const auto frames = static_cast<uint64_t>(std::ceil(seconds * start.sample_rate));
+      if (host::WavFileBytes(frames, 2) > host::kLargestWavBytes) {
+        return "--wav " + host::PrintableText(options_.wav_path) + ": " + FormatTime(seconds, 0) +
+               " of music make " + host::ByteCount(host::WavFileBytes(frames, 2)) +
+               ", more than the 4 GiB a WAV file can hold (--flac can; --seconds asks for less)";
+      }
       if (std::string e = wav_.Open(std::move(wav_file_), SoundFileFormat::kWav, rate, 2); !e.empty()) {
         return e;
       }

@@ -57,6 +57,44 @@ TEST(SoundFile, AClosedFileHoldsEveryFrame) {
   EXPECT_EQ(FolderListing(dir.path()), "take.flac take.wav");
 }
 
+// A WAV file that would pass what its header can count fails instead, so
+// no file with a wrong length is ever left; FLAC has no such limit.
+TEST(SoundFile, AWavPastItsLargestSizeFailsAndLeavesNothing) {
+  TestFolder dir;
+  const std::vector<int16_t> samples = Noise(1000);
+  constexpr uint64_t kLargest = 44 + 2500 * 4;
+  for (const auto& [name, format] :
+       {std::pair{"long.wav", SoundFileFormat::kWav}, {"long.flac", SoundFileFormat::kFlac}}) {
+    host::SoundFileWriter writer;
+    writer.SetLargestWavBytes(kLargest);
+    ASSERT_EQ(writer.Open(dir / name, format, kRate, 2), "");
+    std::string error;
+    for (int block = 0; block < 3 && error.empty(); ++block) error = writer.Write(samples.data(), 1000);
+    const std::string closed = writer.Close();
+    if (format == SoundFileFormat::kWav) {
+      const std::string expected = "cannot write " + (dir / name).string() + ": the sound passes " +
+                                   std::to_string(kLargest) +
+                                   " bytes, the most a WAV file's header can count (FLAC holds more)";
+      EXPECT_EQ(error, expected);
+      EXPECT_EQ(closed, expected);
+    } else {
+      EXPECT_EQ(error, "");
+      EXPECT_EQ(closed, "");
+    }
+  }
+  EXPECT_EQ(FolderListing(dir.path()), "long.flac");
+  EXPECT_EQ(host::WavFileBytes(1000, 2), 4044u);
+  // The limit itself still fits: two blocks and a half is exactly it.
+  host::SoundFileWriter writer;
+  writer.SetLargestWavBytes(kLargest);
+  ASSERT_EQ(writer.Open(dir / "fits.wav", SoundFileFormat::kWav, kRate, 2), "");
+  ASSERT_EQ(writer.Write(samples.data(), 1000), "");
+  ASSERT_EQ(writer.Write(samples.data(), 1000), "");
+  ASSERT_EQ(writer.Write(samples.data(), 500), "");
+  ASSERT_EQ(writer.Close(), "");
+  EXPECT_EQ(fs::file_size(dir / "fits.wav"), kLargest);
+}
+
 // A full disk or device gives the system's own words, and a file on the disk is removed.
 TEST(SoundFile, AWriteThatFailsLeavesNoFile) {
   TestFolder dir;

@@ -118,6 +118,27 @@ TEST(Files, AnOutputOnAFullDiskLeavesNothingNew) {
   EXPECT_EQ(FolderListing(dir / "disk"), "kept");
 }
 
+// A WAV that would pass the 4 GiB its header can count is refused before
+// the run; FLAC, with no such limit, is not.
+TEST(Files, AWavTooLongForItsHeaderIsRefusedBeforeThePlay) {
+  TestFolder dir;
+  // Our song is 2:26 once through.
+  const std::string module = std::string(ZV_BIN_DIR) + "/kobaltje.mod";
+  for (const std::vector<std::string> args :
+       {std::vector<std::string>{"--seconds", "24400"}, {"--loops", "250"}}) {
+    std::vector<std::string> command = args;
+    command.insert(command.end(), {"--wav", (dir / "long.wav").string(), module});
+    const RunOutput run = RunWith(command);
+    EXPECT_EQ(run.code, 1) << args[0];
+    EXPECT_TRUE(run.err.starts_with("zwermplay: --wav " + (dir / "long.wav").string() + ": ")) << run.err;
+    EXPECT_TRUE(
+        run.err.ends_with(", more than the 4 GiB a WAV file can hold (--flac can; --seconds asks for "
+                          "less)\n"))
+        << run.err;
+  }
+  EXPECT_EQ(FolderListing(dir.path()), "");
+}
+
 // The report's reader going away (`| head -1`) is a quiet stop with the code
 // a pipeline expects; the sound file is closed whole, no temporary left.
 TEST(Files, AClosedPipeIsAQuietStop) {
