@@ -99,6 +99,7 @@ void LiveView::Run(const std::function<bool()>& machine) {
       ended_by_itself = ended_by_itself_ && !stop_;
       paused = paused_;
     }
+    window_.ShowPaused(paused);
     const Clock::time_point now = Clock::now();
     if (done && !ended_by_itself) break;
     if (done && !holding) hold_until = now + hold_left;

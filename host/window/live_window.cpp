@@ -13,6 +13,8 @@ namespace host {
 namespace {
 
 constexpr int kDefaultRefreshHz = 60;
+constexpr const char* kTitle = "Zwermvonk";
+constexpr const char* kPausedTitle = "Zwermvonk (paused)";
 constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER, for glGetString
 
 // Whether the renderer is OpenGL drawn by one of Mesa's software rasterizers.
@@ -56,8 +58,7 @@ std::string LiveWindow::Open(const WindowSettings& settings) {
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) scale_ = FittingScale(settings.scale, usable.w, usable.h);
   const int width = kUnscaledWindowWidth * scale_;
   const int height = kUnscaledWindowHeight * scale_;
-  window_ =
-      SDL_CreateWindow("Zwermvonk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (window_ == nullptr || !CreateRenderer() || (renderer_ != nullptr && !CreateTextures())) {
     std::string error = SDL_GetError();
     Close();
@@ -182,6 +183,12 @@ void LiveWindow::Draw(SDL_Texture* texture, const platform::Frame& frame) {
   SDL_RenderPresent(renderer_);
 }
 
+void LiveWindow::ShowPaused(bool paused) {
+  if (window_ == nullptr || paused == shows_paused_) return;
+  SDL_SetWindowTitle(window_, paused ? kPausedTitle : kTitle);
+  shows_paused_ = paused;
+}
+
 void LiveWindow::ToggleFullscreen() {
   if (window_ == nullptr) return;
   const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
@@ -220,6 +227,7 @@ void LiveWindow::Close() {
   window_ = nullptr;
   if (video_initialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   video_initialised_ = false;
+  shows_paused_ = false;
 }
 
 }  // namespace host

@@ -49,6 +49,8 @@ class LiveWindow {
   // window holds now, when it is sure to be whole there: only what differs
   // from it is drawn where that saves work.
   void Present(const platform::Frame& frame, const platform::Frame* showing);
+  // The title says whether the run is paused: "Zwermvonk (paused)" or "Zwermvonk".
+  void ShowPaused(bool paused);
   void ToggleFullscreen();
   // Shown and not minimised: worth drawing into.
   bool Visible() const;
@@ -76,6 +78,7 @@ class LiveWindow {
   std::unique_ptr<SurfacePainter> surface_painter_;  // instead of the renderer, when drawing in software
   bool video_initialised_ = false;
   int scale_ = 0;
+  bool shows_paused_ = false;
 };
 
 }  // namespace host

@@ -424,6 +424,19 @@ class WindowTest : public ::testing::Test {
     return settled;
   }
 
+  // The window's title, once it is `title` (within 5 s); what it was otherwise.
+  std::string TitleOnceItIs(const std::string& title) {
+    std::string name;
+    WaitFor(
+        [&] {
+          name = Output({"xdotool", "getwindowname", window_}, dir_.Path()).value_or("");
+          if (!name.empty() && name.back() == '\n') name.pop_back();
+          return name == title;
+        },
+        5s);
+    return name;
+  }
+
   std::string WindowGeometry() {
     return Output({"xdotool", "getwindowgeometry", window_}, dir_.Path()).value_or("");
   }
@@ -462,10 +475,12 @@ TEST_F(WindowTest, InRealTimePausesShowTheRecordedFramesAndF11AndF12Work) {
   const FollowedOutput& events = *followed;
   EXPECT_LT(in_log->milliseconds, 679.6) << "not paused in the start-up log";
   const std::optional<Image> log_shot = Capture();
+  EXPECT_EQ(TitleOnceItIs("Zwermvonk (paused)"), "Zwermvonk (paused)");
   Key("F12");
   ASSERT_TRUE(ErrorsHave("live", "screenshot saved as ", 10s)) << ReadFile(dir_ / "live.err");
   Key("space");
   ASSERT_TRUE(LogHas(events, "\twindow\tresume"));
+  EXPECT_EQ(TitleOnceItIs("Zwermvonk"), "Zwermvonk");
 
   ASSERT_TRUE(LogHas(events, "\tscene\topening\tstart"));
   std::this_thread::sleep_for(1500ms);
