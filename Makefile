@@ -6,20 +6,30 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: deps configure build demo test install web serve clean
+.PHONY: deps deps-demo configure build demo test install web serve clean
 
+# Everything to build, test and package; `make demo` installs only what the demo needs.
 deps:
-	bash scripts/install-deps.sh
+	bash scripts/install-deps.sh all
+
+deps-demo:
+	bash scripts/install-deps.sh demo
 
 # The web page's test runs against $(WEB_BUILD_DIR)/.
 configure: deps
-	cmake -S . -B $(BUILD_DIR) -DZV_WEB_DIR=$(abspath $(WEB_BUILD_DIR))
+	cmake -S . -B $(BUILD_DIR) -DZV_WEB_DIR=$(abspath $(WEB_BUILD_DIR)) -DZV_TESTS=ON
+
+# A fresh build folder for the demo goes without the tests (and their
+# packages); one already configured with them keeps them.
+DEMO_TESTS = $(shell if [ -f $(BUILD_DIR)/CMakeCache.txt ] && \
+                        ! grep -q '^ZV_TESTS:BOOL=OFF' $(BUILD_DIR)/CMakeCache.txt; then echo ON; else echo OFF; fi)
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # Only the program and its two data files, not the tests and benchmarks.
-demo: configure
+demo: deps-demo
+	cmake -S . -B $(BUILD_DIR) -DZV_WEB_DIR=$(abspath $(WEB_BUILD_DIR)) -DZV_TESTS=$(DEMO_TESTS)
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target zv_demo_ready
 	$(BUILD_DIR)/bin/zwermvonk
 

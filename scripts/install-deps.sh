@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs to build, test and run,
-# and the web test's npm packages from its lock file. Only what is missing is
-# installed, so a second run costs nothing.
+# Installs the Debian packages the project needs, and for the tests the web
+# test's npm packages from its lock file. Only what is missing is installed,
+# so a second run costs nothing.
+#
+#   scripts/install-deps.sh [all]   everything to build, test, package and run (make test, make build)
+#   scripts/install-deps.sh demo    only what building and running the demo needs (make demo)
+#
 # When another apt or dpkg holds the package manager's lock (an unattended
 # upgrade, another terminal), it waits for it, a few minutes at most.
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config git
-  clang libclang-rt-14-dev          # libFuzzer and the sanitizer runtimes
-  libgtest-dev libgmock-dev libbenchmark-dev
+# Building the demo, its data and the other programs, and running it.
+demo_packages=(
+  build-essential cmake pkg-config
   libsdl2-dev                       # live window and audio
   libpng-dev                        # frames and pictures
   libdeflate-dev                    # the frames' fast compression
@@ -17,18 +20,37 @@ packages=(
   libimagequant-dev                 # palette reduction in zwermgfx
   libfreetype-dev fonts-dejavu-core # text in the generated pictures; glyphs the text font lacks
   xfonts-terminus                   # the text mode's glyphs: the bold 8x16 Terminus Font
+  ffmpeg                            # --record, and the recording made without a display or sound
+)
+# The tests, the man pages, the packages, CI and the web page, on top.
+test_packages=(
+  git
+  clang libclang-rt-14-dev          # libFuzzer and the sanitizer runtimes
+  libgtest-dev libgmock-dev libbenchmark-dev
   scdoc                             # the man pages
   sox                               # measuring rendered audio (sox stat) by hand
   xmp openmpt123                    # the common players our song must play right in (a test)
-  ffmpeg                            # --record encodes through the ffmpeg program; ffprobe checks it
   clang-format                      # the formatting check in CI
   xvfb openbox                      # the window test: an X display of its own with a window manager
   xdotool imagemagick x11-utils     # ... its keys, its screenshots (import) and xprop
   emscripten                        # the web build
   chromium chromium-driver          # the web page's test, in headless Chromium
+  dpkg-dev lintian                  # make package: the .deb's library dependencies, and its check
 )
-# npm comes with some builds of nodejs and conflicts with Debian's npm package there.
-command -v npm > /dev/null || packages+=(npm)
+
+profile="${1:-all}"
+case "$profile" in
+  demo) packages=("${demo_packages[@]}") ;;
+  all)
+    packages=("${demo_packages[@]}" "${test_packages[@]}")
+    # npm comes with some builds of nodejs and conflicts with Debian's npm package there.
+    command -v npm > /dev/null || packages+=(npm)
+    ;;
+  *)
+    echo "install-deps: unknown profile '$profile' (demo or all)" >&2
+    exit 2
+    ;;
+esac
 # ZV_WEB_TEST_DIR: another folder with the web test's package.json and lock (for tests).
 web_test_dir="${ZV_WEB_TEST_DIR:-$(cd "$(dirname "$0")/.." && pwd)/tests/web}"
 
@@ -43,6 +65,7 @@ done
 # The web test's packages, as its lock file pins them; a copy of the lock
 # marks what node_modules holds.
 install_web_test_packages() {
+  [ "$profile" = all ] || return 0
   local stamp="$web_test_dir/node_modules/.installed-package-lock.json"
   cmp -s "$web_test_dir/package-lock.json" "$stamp" && return 0
   echo "Installing the web test's npm packages"

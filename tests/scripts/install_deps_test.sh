@@ -2,16 +2,19 @@
 # scripts/install-deps.sh against stand-ins for dpkg-query, apt-get, npm, id
 # and sleep: it waits while another process holds the package manager's lock,
 # gives up after a few minutes of it, and fails at once on any other error;
-# it installs the web test's npm packages only when their lock has changed.
+# it installs the web test's npm packages only when their lock has changed;
+# its demo profile (what `make demo` asks for) installs only what the demo
+# needs, its full one (`make test`) everything.
 set -euo pipefail
 script="$(cd "$(dirname "$0")/../.." && pwd)/scripts/install-deps.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/bin"
 
-# dpkg-query: every package installed except scdoc.
+# dpkg-query: every package installed except scdoc (none with $NOTHING_INSTALLED).
 cat > "$work/bin/dpkg-query" <<'STUB'
 #!/usr/bin/env bash
+[ -n "${NOTHING_INSTALLED:-}" ] && exit 1
 [ "${!#}" = scdoc ] && exit 1
 printf 'install ok installed'
 STUB
@@ -21,6 +24,7 @@ cat > "$work/bin/apt-get" <<'STUB'
 #!/usr/bin/env bash
 calls=$(( $(cat "$CALLS" 2>/dev/null || echo 0) + 1 ))
 echo "$calls" > "$CALLS"
+echo "$*" >> "$CALLS.args"
 if [ "$calls" -le "$LOCKED_CALLS" ]; then
   echo "E: Could not get lock /var/lib/apt/lists/lock. It is held by process 4242 (apt-get)" >&2
   exit 100
@@ -84,5 +88,61 @@ check_npm_calls() {
 check_npm_calls "npm packages of an unchanged lock are kept" 1
 echo '{"lockfileVersion": 3, "changed": true}' > "$work/web/package-lock.json"
 check_npm_calls "a changed lock installs them again" 2
+
+# The packages each profile asks apt-get to install, with nothing installed yet.
+check_profile() {
+  local name=$1 profile=$2 want_npm=$3 status=0
+  shift 3
+  rm -f "$work/calls" "$work/calls.args" "$NPM_CALLS"
+  rm -rf "$work/web/node_modules"
+  PATH="$work/bin:$PATH" CALLS="$work/calls" LOCKED_CALLS=0 OTHER_ERROR="" NOTHING_INSTALLED=1 \
+    bash "$script" "$profile" > /dev/null 2> "$work/err" || status=$?
+  local installed problems=""
+  installed=" $(grep '^install ' "$work/calls.args" 2>/dev/null) "
+  for expectation in "$@"; do
+    case "$expectation" in
+      !*) [[ "$installed" != *" ${expectation#!} "* ]] || problems+=" installs ${expectation#!}" ;;
+      *) [[ "$installed" == *" $expectation "* ]] || problems+=" leaves out $expectation" ;;
+    esac
+  done
+  [ "$(npm_calls)" -eq "$want_npm" ] || problems+=" npm calls $(npm_calls) (want $want_npm)"
+  if [ "$status" -ne 0 ] || [ -n "$problems" ]; then
+    echo "FAIL $name: status $status;$problems" >&2
+    sed 's/^/  stderr: /' "$work/err" >&2
+    failures=$((failures + 1))
+  else
+    echo "ok   $name"
+  fi
+}
+check_profile "the demo profile installs only what the demo needs" demo 0 \
+  build-essential cmake libsdl2-dev libpng-dev libsndfile1-dev libimagequant-dev libfreetype-dev \
+  fonts-dejavu-core ffmpeg '!libgtest-dev' '!scdoc' '!chromium' '!emscripten' '!clang' '!xvfb' '!lintian'
+check_profile "the full profile installs everything" all 1 \
+  build-essential libsdl2-dev ffmpeg libgtest-dev libbenchmark-dev scdoc chromium emscripten clang xvfb \
+  xmp lintian dpkg-dev
+
+status=0
+bash "$script" everything > /dev/null 2> "$work/err" || status=$?
+if [ "$status" -ne 2 ] || ! grep -qF "unknown profile 'everything' (demo or all)" "$work/err"; then
+  echo "FAIL an unknown profile: status $status" >&2
+  failures=$((failures + 1))
+else
+  echo "ok   an unknown profile is refused"
+fi
+
+# What make asks for: the demo profile and a build without tests for `make
+# demo` in a fresh build folder, everything for `make test`.
+root="$(dirname "$script")/.."
+demo_plan=$(make -s -n -C "$root" demo BUILD_DIR="$work/fresh-build")
+test_plan=$(make -s -n -C "$root" test BUILD_DIR="$work/fresh-build")
+if [[ "$demo_plan" != *"install-deps.sh demo"* || "$demo_plan" != *"-DZV_TESTS=OFF"* ||
+      "$demo_plan" == *"install-deps.sh all"* || "$test_plan" != *"install-deps.sh all"* ||
+      "$test_plan" != *"-DZV_TESTS=ON"* ]]; then
+  echo "FAIL make's profiles:" >&2
+  printf '  demo: %s\n  test: %s\n' "$demo_plan" "$test_plan" >&2
+  failures=$((failures + 1))
+else
+  echo "ok   make demo asks for the demo profile, make test for everything"
+fi
 
 [ "$failures" -eq 0 ]
