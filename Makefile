@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: deps deps-demo configure build demo test install web serve clean
+.PHONY: deps deps-demo configure build demo test install package web serve clean
 
 # Everything to build, test and package; `make demo` installs only what the demo needs.
 deps:
@@ -39,6 +39,11 @@ test: build web
 # The programs, their data and man pages under PREFIX (staged under DESTDIR when given).
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+
+# A Debian package of what `make install` installs, in $(BUILD_DIR)/:
+# sudo apt-get install ./$(BUILD_DIR)/zwermvonk_*.deb
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 # The demo in a web page, built with emscripten into $(WEB_BUILD_DIR)/; the
 # native build's tools draw its glyphs and make its data. Debian's emscripten finds its
