@@ -20,8 +20,13 @@ constexpr char kClearToEnd[] = "\x1b[K";
 
 }  // namespace
 
-LiveControls::LiveControls(std::FILE* terminal, const StatusInfo& song, host::LiveAudio& device)
-    : terminal_(terminal), status_wanted_(isatty(fileno(terminal)) != 0), song_(song), device_(device) {}
+LiveControls::LiveControls(std::FILE* terminal, int descriptor, const StatusInfo& song,
+                           host::LiveAudio& device)
+    : terminal_(terminal),
+      descriptor_(descriptor),
+      status_wanted_(isatty(descriptor) != 0),
+      song_(song),
+      device_(device) {}
 
 void LiveControls::TakeKeys() { keys_.emplace(STDIN_FILENO); }
 
@@ -114,7 +119,7 @@ void LiveControls::EndStatusLine() {
 }
 
 int LiveControls::Columns() const {
-  const int columns = TerminalColumns(fileno(terminal_));
+  const int columns = TerminalColumns(descriptor_);
   return columns > 0 ? columns : kColumnsUnknown;
 }
 

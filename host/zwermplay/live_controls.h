@@ -17,9 +17,10 @@ namespace zwermplay {
 
 class LiveControls {
  public:
-  // The status line goes to `terminal` when it is one; `song` gives the title,
-  // the song's length in orders and the total time.
-  LiveControls(std::FILE* terminal, const StatusInfo& song, host::LiveAudio& device);
+  // The status line goes to `terminal` when `descriptor`, where that stream
+  // writes, is a terminal; `song` gives the title, the song's length in
+  // orders and the total time.
+  LiveControls(std::FILE* terminal, int descriptor, const StatusInfo& song, host::LiveAudio& device);
 
   // Keys are read from standard input when it is a terminal. Take them once
   // the sound device is open (its library then turns Ctrl-C into a stop
@@ -38,6 +39,7 @@ class LiveControls {
   int Columns() const;
 
   std::FILE* terminal_;
+  int descriptor_;
   bool status_wanted_;
   StatusInfo song_;
   host::LiveAudio& device_;

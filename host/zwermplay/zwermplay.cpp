@@ -113,7 +113,10 @@ class Program {
       StatusInfo song;
       song.title = info.title;
       song.song_length = info.song_length;
-      live_controls_.emplace(out_, song, device_);
+      // The program's standard output stream (host::StandardOutput) has no
+      // descriptor of its own: it writes to 1.
+      const int descriptor = fileno(out_) >= 0 ? fileno(out_) : STDOUT_FILENO;
+      live_controls_.emplace(out_, descriptor, song, device_);
     }
     if (std::string clash = OutputClash(); !clash.empty()) return {Fail(kExitUsage, clash), true};
     if (std::string error = OpenOutputFiles(); !error.empty()) {

@@ -116,7 +116,7 @@ check_profile() {
 }
 check_profile "the demo profile installs only what the demo needs" demo 0 \
   build-essential cmake libsdl2-dev libpng-dev libsndfile1-dev libimagequant-dev libfreetype-dev \
-  fonts-dejavu-core ffmpeg '!libgtest-dev' '!scdoc' '!chromium' '!emscripten' '!clang' '!xvfb' '!lintian'
+  fonts-dejavu-core xfonts-terminus libdeflate-dev ffmpeg '!libgtest-dev' '!scdoc' '!chromium' '!emscripten' '!clang' '!xvfb' '!lintian'
 check_profile "the full profile installs everything" all 1 \
   build-essential libsdl2-dev ffmpeg libgtest-dev libbenchmark-dev scdoc chromium emscripten clang xvfb \
   xmp lintian dpkg-dev
