@@ -10,5 +10,7 @@ namespace host {
 
 // Every byte outside printable ASCII becomes '.'.
 std::string PrintableText(std::string_view raw);
+// The same for text of whole lines: its line ends stay.
+std::string PrintableLines(std::string_view raw);
 
 }  // namespace host

@@ -84,14 +84,12 @@ class Program {
       if (!options_.force) {
         return {Fail(kExitUsage, path + " is not a module: " + why + " (--force plays it anyway)"), false};
       }
-      std::fprintf(err_, "zwermplay: %s does not look like a module (%s); playing it as one\n", path.c_str(),
-                   why.c_str());
+      std::fprintf(err_, "zwermplay: %s does not look like a module (%s); playing it as one\n",
+                   host::PrintableText(path).c_str(), why.c_str());
     }
     // What --force cannot help: the file read as a module has no song.
     if (info.song_length == 0) {
-      return {Fail(kExitUsage,
-                   host::PrintableText(path) + ": read as a module, it has no orders: nothing to play"),
-              false};
+      return {Fail(kExitUsage, path + ": read as a module, it has no orders: nothing to play"), false};
     }
     if (options_.start_order >= info.song_length) {
       return {Fail(kExitUsage, "--start " + std::to_string(options_.start_order) + ": the song has " +
@@ -145,7 +143,7 @@ class Program {
   int Fail(int code, const std::string& message) {
     EndProgressLine();
     if (live_controls_) live_controls_->EndStatusLine();
-    std::fprintf(err_, "zwermplay: %s\n", message.c_str());
+    std::fprintf(err_, "zwermplay: %s\n", host::PrintableText(message).c_str());
     return code;
   }
 
@@ -272,8 +270,8 @@ class Program {
       const double seconds = start.planned_seconds.value_or(kLongestSongSeconds);
       const auto frames = static_cast<uint64_t>(std::ceil(seconds * start.sample_rate));
       if (host::WavFileBytes(frames, 2) > host::kLargestWavBytes) {
-        return "--wav " + host::PrintableText(options_.wav_path) + ": " + FormatTime(seconds, 0) +
-               " of music make " + host::ByteCount(host::WavFileBytes(frames, 2)) +
+        return "--wav " + options_.wav_path + ": " + FormatTime(seconds, 0) + " of music make " +
+               host::ByteCount(host::WavFileBytes(frames, 2)) +
                ", more than the 4 GiB a WAV file can hold (--flac can; --seconds asks for less)";
       }
       if (std::string e = wav_.Open(std::move(wav_file_), SoundFileFormat::kWav, rate, 2); !e.empty()) {

@@ -17,6 +17,7 @@
 #include "demo/main_flow.h"
 #include "host/common/card_audio.h"
 #include "host/common/real_time_pacer.h"
+#include "host/files/printable_text.h"
 #include "host/sdl/live_audio.h"
 #include "host/sdl/live_input.h"
 #include "host/signals/stop_signal.h"
@@ -67,10 +68,9 @@ class Session {
   int Run() {
     const PreflightReport preflight =
         CheckBeforeRun(machine_.Profile(), [this](platform::Machine& machine) { Prepare(machine); });
-    for (const std::string& notice : preflight.notices)
-      std::fprintf(stderr, "zwermvonk: %s\n", notice.c_str());
+    for (const std::string& notice : preflight.notices) Say("zwermvonk: %s\n", notice.c_str());
     if (!preflight.error.empty()) {
-      std::fprintf(stderr, "zwermvonk: %s\n", preflight.error.c_str());
+      Say("zwermvonk: %s\n", preflight.error.c_str());
       return kExitSongNeverMeetsTheScenes;
     }
     if (std::string error = outputs_.Open(options_, machine_); !error.empty()) {
@@ -79,7 +79,7 @@ class Session {
         Say("zwermvonk: stopped by %s\n", SignalName(StopSignal()).c_str());
         return 0;
       }
-      std::fprintf(stderr, "zwermvonk: %s\n", error.c_str());
+      Say("zwermvonk: %s\n", error.c_str());
       return kExitOutputFailed;
     }
     Prepare(machine_);
@@ -197,8 +197,11 @@ class Session {
     std::fflush(stdout);
     va_list arguments;
     va_start(arguments, format);
-    std::vfprintf(stderr, format, arguments);
+    char line[4096];
+    std::vsnprintf(line, sizeof line, format, arguments);
     va_end(arguments);
+    // It may quote a file name or another library's words.
+    std::fputs(PrintableLines(line).c_str(), stderr);
   }
 
   // A report after the demo's console text begins on a line of its own: the

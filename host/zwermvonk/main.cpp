@@ -1,6 +1,7 @@
 // zwermvonk: the demo.
 #include <cstdio>
 
+#include "host/files/printable_text.h"
 #include "host/files/standard_output.h"
 #include "host/signals/stop_signal.h"
 #include "host/zwermvonk/data_folder.h"
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
   if (options.data_directory.empty()) {
     options.data_directory = host::ChooseDataFolder(host::DataFolderCandidates()).string();
   } else if (std::string problem = host::DataFolderProblem(options.data_directory); !problem.empty()) {
-    std::fprintf(stderr, "zwermvonk: %s\n", problem.c_str());
+    std::fprintf(stderr, "zwermvonk: %s\n", host::PrintableText(problem).c_str());
     return cli::kExitUsage;
   }
   return host::RunDemoSession(options);

@@ -9,6 +9,7 @@
 
 #include "host/files/input_file.h"
 #include "host/files/output_file.h"
+#include "host/files/printable_text.h"
 #include "host/files/run_files.h"
 #include "host/signals/stop_signal.h"
 #include "player/song/module_format.h"
@@ -29,13 +30,14 @@ constexpr uint64_t kLargestScoreBytes = 16 << 20;
 // What went wrong outside the score itself, under the program's name; a
 // fault in the score is given as file:line:column instead, as compilers do.
 int Failed(const std::string& message) {
-  std::cerr << "zwermcompose: " << message << "\n";
+  std::cerr << "zwermcompose: " << host::PrintableText(message) << "\n";
   return kExitScoreFault;
 }
 
 int Stopped(const std::string& left) {
   const int signal = host::StopSignal();
-  std::cerr << "zwermcompose: stopped by " << host::SignalName(signal) << "; " << left << "\n";
+  std::cerr << "zwermcompose: stopped by " << host::SignalName(signal) << "; " << host::PrintableText(left)
+            << "\n";
   return host::SignalExitCode(signal);
 }
 
@@ -104,7 +106,7 @@ int Compile(const std::string& score_path, const std::string& module_path) {
   files.AddInput("the score", score_path);
   files.AddOutput("the module", module_path);
   if (std::string clash = files.Clash(); !clash.empty()) {
-    std::cerr << "zwermcompose: " << clash << "\n";
+    std::cerr << "zwermcompose: " << host::PrintableText(clash) << "\n";
     return cli::kExitUsage;
   }
   std::vector<uint8_t> bytes;
@@ -124,7 +126,8 @@ int Compile(const std::string& score_path, const std::string& module_path) {
       composer::CompileScore(std::string(bytes.begin(), bytes.end()), score_path,
                              composer::FolderSoundReader(fs::path(score_path).parent_path()));
   if (!result.ok()) {
-    std::cerr << result.error << "\n";
+    // It quotes the score's own words.
+    std::cerr << host::PrintableText(result.error) << "\n";
     return kExitScoreFault;
   }
   if (host::StopSignal() != 0) return Stopped(module_path + " was not written");

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "host/files/output_file.h"
+#include "host/files/printable_text.h"
 #include "host/files/run_files.h"
 #include "host/signals/stop_signal.h"
 #include "tools/picgen/options.h"
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
       Write(dir, pictures[i]);
     }
   } catch (const std::exception& e) {
-    std::cerr << "zwermpicgen: " << e.what() << "\n";
+    std::cerr << "zwermpicgen: " << host::PrintableText(e.what()) << "\n";
     return 1;
   }
   return 0;

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <system_error>
 
 #include "host/files/output_file.h"
+#include "host/files/printable_text.h"
 #include "host/files/run_files.h"
 #include "host/signals/stop_signal.h"
 #include "tools/zwermgfx/gfx_library.h"
@@ -120,7 +122,7 @@ int Pack(const std::vector<std::string>& paths, bool force, std::ostream& out, s
     err << "zwermgfx: " << result.message << "\n";
     return ExitFor(result);
   }
-  out << target << ": " << RecordCount(count) << "\n";
+  out << host::PrintableText(target) << ": " << RecordCount(count) << "\n";
   return kExitOk;
 }
 
@@ -174,7 +176,7 @@ int Unpack(const std::vector<std::string>& paths, std::ostream& out, std::ostrea
       err << "zwermgfx: " << error << "\n";
       return kExitError;
     }
-    out << path << "\n";
+    out << host::PrintableText(path) << "\n";
   }
   return kExitOk;
 }
@@ -201,7 +203,8 @@ int List(const std::vector<std::string>& paths, std::ostream& out, std::ostream&
   }
   uint32_t blocks = 0;
   for (const GfxRecord& record : records) blocks += record.BlockBytes();
-  out << paths[0] << ": " << RecordCount(records.size()) << ", " << blocks << " bytes of picture blocks\n";
+  out << host::PrintableText(paths[0]) << ": " << RecordCount(records.size()) << ", " << blocks
+      << " bytes of picture blocks\n";
   for (size_t n = 0; n < records.size(); ++n) {
     const GfxRecord& record = records[n];
     const std::bitset<256> used = UsedEntries(record);
@@ -211,6 +214,18 @@ int List(const std::vector<std::string>& paths, std::ostream& out, std::ostream&
     out << head << FormatRanges(used) << "\n";
   }
   return kExitOk;
+}
+
+int RunCommand(const GfxCommand& command, std::ostream& out, std::ostream& err) {
+  switch (command.command) {
+    case Command::kPack:
+      return Pack(command.paths, command.force, out, err);
+    case Command::kUnpack:
+      return Unpack(command.paths, out, err);
+    case Command::kList:
+      return List(command.paths, out, err);
+  }
+  return kExitError;
 }
 
 }  // namespace
@@ -223,16 +238,12 @@ int RunZwermgfx(const std::vector<std::string>& args, std::ostream& out, std::os
     (reply->on_standard_error ? err : out) << reply->text;
     return reply->exit_code;
   }
-  const GfxCommand& command = parsed.options;
-  switch (command.command) {
-    case Command::kPack:
-      return Pack(command.paths, command.force, out, err);
-    case Command::kUnpack:
-      return Unpack(command.paths, out, err);
-    case Command::kList:
-      return List(command.paths, out, err);
-  }
-  return kExitError;
+  // What a command says quotes file names and libpng's words: it reaches the
+  // terminal printable, once the command is done.
+  std::ostringstream said;
+  const int code = RunCommand(parsed.options, out, said);
+  err << host::PrintableLines(said.str());
+  return code;
 }
 
 }  // namespace zwermgfx

@@ -203,3 +203,41 @@ TEST(Programs, ManPagesListTheKeysOfHelp) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file name or a word of a score made of escape codes reaches the
+// terminal with its control characters shown as '.', in every program.
+TEST(Programs, QuotedNamesAndWordsArePrintable) {
+  const TestFolder dir;
+  const std::string evil = "\x1b]0;owned\x07\x1b[2J";
+  const std::string shown = ".]0;owned..[2J";
+  std::ofstream(dir / "wave.score") << "order 0\npattern 0\ninstrument 1 \"x\" wave=" << evil << "\n";
+  std::ofstream(dir / "sound.score") << "order 0\npattern 0\ninstrument 1 \"x\" sample \"" << evil
+                                     << ".wav\"\n";
+  std::ofstream(dir / "note.score") << "order 0\ninstrument 1 \"x\" wave=square length=64\npattern 0\n00 "
+                                    << evil << " 01 ...\n";
+  struct Case {
+    std::string program;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"zwermplay", {evil + ".mod"}},
+      {"zwermplay", {"--wav", evil + "/o.wav", std::string(ZV_BIN_DIR) + "/kobaltje.mod"}},
+      {"zwermgfx", {"list", evil + ".gfx"}},
+      {"zwermcompose", {evil + ".score", "out.mod"}},
+      {"zwermcompose", {"wave.score", "out.mod"}},
+      {"zwermcompose", {"sound.score", "out.mod"}},
+      {"zwermcompose", {"note.score", "out.mod"}},
+      {"zwermvonk", {"--headless", "--data", evil}},
+      {"zwermvonk", {"--headless", "--fast", "--wav", evil + "/a.wav", "--data", ZV_BIN_DIR}},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = RunProgram(fs::path(ZV_BIN_DIR) / c.program, c.args, dir.path(), kNoDevices);
+    EXPECT_NE(run.exit_code, 0) << c.program << " " << c.args[0];
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << c.program << ": " << run.err;
+    EXPECT_NE(run.err.find(shown), std::string::npos) << c.program << ": " << run.err;
+  }
+}
+
+}  // namespace

@@ -18,6 +18,7 @@ TEST(PrintableText, ReplacesEveryByteATerminalWouldActOn) {
       {std::string("nul\0after", 9), "nul.after"},
   };
   for (const Case& c : cases) EXPECT_EQ(host::PrintableText(c.raw), c.shown);
+  EXPECT_EQ(host::PrintableLines("one\x1b[2J\ntwo\r\n"), "one.[2J\ntwo.\n");
 }
 
 }  // namespace

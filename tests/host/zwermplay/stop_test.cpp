@@ -42,7 +42,7 @@ TEST(Stop, ASignalClosesTheFileWholeAndSaysSo) {
     const fs::path folder = dir.path();
     const std::string name = c.name;
     const ProgramRun run = RunProgram(
-        folder, {c.option, dir / c.name, "--seconds", "100000", module}, {},
+        folder, {c.option, dir / c.name, "--seconds", "20000", module}, {},
         Interrupt{c.signal,
                   [folder, name] { return test_support::WritingUnderTemporaryName(folder, name, 1 << 20); }});
     EXPECT_EQ(run.exit_code, 128 + c.signal) << run.err;
