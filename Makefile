@@ -56,8 +56,7 @@ web: configure
 
 # Serves the page on this computer only.
 serve: web
-	@echo "The demo's page: http://127.0.0.1:$(SERVE_PORT)/"
-	python3 -m http.server $(SERVE_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD_DIR)
+	@python3 scripts/serve.py $(SERVE_PORT) $(WEB_BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) $(WEB_BUILD_DIR)
