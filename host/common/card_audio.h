@@ -18,6 +18,10 @@ class CardAudio {
   // Where the output goes; a closed file or device is passed over.
   void AddFile(SoundFileSink* file) { files_.push_back(file); }
   void SetDevice(SoundDevice* device) { device_ = device; }
+  // Scales everything taken from now on, for the files and the device alike:
+  // 100 (the default) passes the card's output as it is, above 100 it is
+  // clipped at full scale.
+  void SetGainPercent(int percent) { gain_percent_ = percent; }
 
   // Takes the frames due up to t (never ahead of the machine's clock) and
   // hands them on. Returns the first write error; after one, files are no
@@ -25,7 +29,7 @@ class CardAudio {
   std::string Drain(platform::Gf1& card, platform::Picoseconds t);
 
   uint64_t FramesTaken() const { return frames_taken_; }
-  // The frames the last Drain took (left, right, ...), for outputs of the caller's own.
+  // The frames the last Drain took (left, right, ...), through the gain, for outputs of the caller's own.
   const std::vector<int16_t>& LastTaken() const { return frames_; }
   const std::string& Error() const { return error_; }
 
@@ -34,6 +38,7 @@ class CardAudio {
   SoundDevice* device_ = nullptr;
   std::vector<int16_t> frames_;
   uint64_t frames_taken_ = 0;
+  int gain_percent_ = 100;
   std::string error_;
 };
 

@@ -50,12 +50,6 @@ std::string LiveAudio::Open(int rate_hz) {
 
 void LiveAudio::Queue(const int16_t* interleaved_stereo, size_t frames) {
   if (device_ == 0 || frames == 0) return;
-  if (volume_percent_ != 100) {
-    scaled_.assign(interleaved_stereo, interleaved_stereo + frames * kChannels);
-    for (int16_t& sample : scaled_)
-      sample = static_cast<int16_t>(std::clamp(sample * volume_percent_ / 100, -32768, 32767));
-    interleaved_stereo = scaled_.data();
-  }
   SDL_QueueAudio(device_, interleaved_stereo, static_cast<uint32_t>(frames * kBytesPerFrame));
 }
 

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "host/common/sound_sinks.h"
 
@@ -24,9 +23,6 @@ class LiveAudio : public SoundDevice {
   bool IsOpen() const override { return device_ != 0; }
   // Appends frames (left, right, ...) behind what is already waiting.
   void Queue(const int16_t* interleaved_stereo, size_t frames) override;
-  // Scales what is queued from now on: 100 (the default) passes the card's
-  // output as it is, above 100 it is clipped at full scale.
-  void SetVolumePercent(int percent) { volume_percent_ = percent; }
   // Sleeps while more than the latency target waits to be played, so the
   // machine never runs further ahead of the loudspeaker than that.
   void WaitWhileAhead() override;
@@ -43,8 +39,6 @@ class LiveAudio : public SoundDevice {
   uint32_t device_buffer_frames_ = 0;
   int rate_hz_ = 0;
   bool audio_initialised_ = false;
-  int volume_percent_ = 100;
-  std::vector<int16_t> scaled_;
 };
 
 }  // namespace host

@@ -14,19 +14,17 @@ namespace {
 constexpr std::chrono::milliseconds kStatusInterval{50};
 constexpr std::chrono::milliseconds kPausedPoll{10};
 constexpr int kVolumeStep = 10;
-constexpr int kLoudestPercent = 200;
 constexpr int kColumnsUnknown = 80;
 constexpr char kClearToEnd[] = "\x1b[K";
 
 }  // namespace
 
-LiveControls::LiveControls(std::FILE* terminal, int descriptor, const StatusInfo& song,
-                           host::LiveAudio& device)
+LiveControls::LiveControls(std::FILE* terminal, int descriptor, const StatusInfo& song, int volume_percent)
     : terminal_(terminal),
       descriptor_(descriptor),
       status_wanted_(isatty(descriptor) != 0),
       song_(song),
-      device_(device) {}
+      volume_percent_(volume_percent) {}
 
 void LiveControls::TakeKeys() { keys_.emplace(STDIN_FILENO); }
 
@@ -68,8 +66,8 @@ TurnReply LiveControls::TakeInput(const PlayPosition& position) {
       case Key::kLouder:
       case Key::kSofter:
         volume_percent_ = std::clamp(volume_percent_ + (key == Key::kLouder ? kVolumeStep : -kVolumeStep), 0,
-                                     kLoudestPercent);
-        device_.SetVolumePercent(volume_percent_);
+                                     kLoudestVolumePercent);
+        reply.volume_percent = volume_percent_;
         break;
       case Key::kHelp:
         ShowKeys();

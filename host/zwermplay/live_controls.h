@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "host/sdl/live_audio.h"
 #include "host/zwermplay/raw_terminal.h"
 #include "host/zwermplay/render.h"
 #include "host/zwermplay/status_line.h"
@@ -19,8 +18,8 @@ class LiveControls {
  public:
   // The status line goes to `terminal` when `descriptor`, where that stream
   // writes, is a terminal; `song` gives the title, the song's length in
-  // orders and the total time.
-  LiveControls(std::FILE* terminal, int descriptor, const StatusInfo& song, host::LiveAudio& device);
+  // orders and the total time. The volume keys start from volume_percent.
+  LiveControls(std::FILE* terminal, int descriptor, const StatusInfo& song, int volume_percent);
 
   // Keys are read from standard input when it is a terminal. Take them once
   // the sound device is open (its library then turns Ctrl-C into a stop
@@ -29,6 +28,7 @@ class LiveControls {
   void GiveKeysBack();
 
   TurnReply OnTurn(const PlayPosition& position);
+  int VolumePercent() const { return volume_percent_; }
   // Ends the status line with a newline, if one is shown.
   void EndStatusLine();
 
@@ -42,10 +42,9 @@ class LiveControls {
   int descriptor_;
   bool status_wanted_;
   StatusInfo song_;
-  host::LiveAudio& device_;
   std::optional<RawTerminal> keys_;
   bool paused_ = false;
-  int volume_percent_ = 100;
+  int volume_percent_;
   std::optional<int> pending_order_;  // a jump not yet reached
   bool status_shown_ = false;
   std::string shown_line_;

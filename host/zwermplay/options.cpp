@@ -5,6 +5,7 @@
 #include "host/cli/option_values.h"
 #include "host/signals/stop_signal.h"
 #include "host/sound/sound_file.h"
+#include "host/zwermplay/render.h"
 
 namespace zwermplay {
 namespace {
@@ -13,7 +14,7 @@ constexpr double kLongestSeconds = 1e6;
 constexpr int kMostLoops = 1000;
 constexpr int kOrderListEntries = 128;
 
-enum Option { kWav, kFlac, kSeconds, kLoops, kStart, kForce, kTimeline, kInfo, kBench };
+enum Option { kWav, kFlac, kSeconds, kLoops, kLoop, kStart, kVolume, kForce, kTimeline, kInfo, kBench };
 
 constexpr cli::OptionSpec kOptions[] = {
     {kWav, "--wav", "FILE", "write the music to a WAV file (not one named .flac)"},
@@ -22,7 +23,11 @@ constexpr cli::OptionSpec kOptions[] = {
     {kLoops, "--loops", "N",
      "play the song N times (default 1): a time through ends where the song starts a "
      "pattern at an order it has already played in that time"},
+    {kLoop, "--loop", "", "live, play the song round and round until stopped (or --seconds is up)"},
     {kStart, "--start", "ORDER", "start at this entry of the order list (default 0)"},
+    {kVolume, "--volume", "PERCENT",
+     "the volume after the card's mix, 0 to 200 (default 100), clipped at full scale; the same live "
+     "and in the files"},
     {kForce, "--force", "", "play a file even when it does not look like a module"},
     {kTimeline, "--timeline", "", "print one line per row: milliseconds<TAB>order<TAB>row"},
     {kInfo, "--info", "",
@@ -98,6 +103,11 @@ std::string Read(const cli::GivenOption& given, Options& o) {
       if (error.empty()) o.loops = loops;
       return error;
     }
+    case kLoop:
+      o.loop = true;
+      return {};
+    case kVolume:
+      return cli::ReadWholeNumber(given.name, given.value, 0, kLoudestVolumePercent, &o.volume_percent);
     case kStart:
       return cli::ReadWholeNumber(given.name, given.value, 0, kOrderListEntries - 1, &o.start_order);
     case kForce:
@@ -157,6 +167,11 @@ cli::Parsed<Options> ParseOptions(int argc, const char* const* argv) {
   } else if (modules > 1 && !(parsed.options.wav_path.empty() && parsed.options.flac_path.empty())) {
     parsed.error = std::string(parsed.options.wav_path.empty() ? "--flac" : "--wav") +
                    " writes one module, not " + std::to_string(modules);
+  } else if (parsed.options.loop && parsed.options.loops) {
+    parsed.error = "--loop and --loops: one or the other";
+  } else if (parsed.options.loop && !(parsed.options.wav_path.empty() && parsed.options.flac_path.empty() &&
+                                      !parsed.options.timeline && !parsed.options.bench)) {
+    parsed.error = "--loop plays live only; a file or report takes --loops N or --seconds N";
   } else if (std::string mismatch = NameMismatch(parsed.options); !mismatch.empty()) {
     parsed.error = mismatch;
   } else {

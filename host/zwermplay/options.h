@@ -16,7 +16,9 @@ struct Options {
   std::string flac_path;
   std::optional<double> seconds;  // music to play; otherwise the song's loops decide
   std::optional<int> loops;       // times through the song (once when neither is given)
+  bool loop = false;              // live: round and round until stopped
   int start_order = 0;            // the order-list entry to start at
+  int volume_percent = 100;       // the gain after the card's mix
   bool force = false;             // play a file that does not look like a module
   bool info = false;
   bool timeline = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -33,7 +34,9 @@ struct StopAtTurn {
 class Renderer {
  public:
   explicit Renderer(const RenderRequest& request)
-      : request_(request), scope_(machine_), end_rule_(request.loops, request.seconds.has_value()) {}
+      : request_(request),
+        scope_(machine_),
+        end_rule_(request.loops, request.seconds.has_value() || request.endless) {}
 
   SongPlanResult Plan() {
     if (std::string error = Load(); !error.empty()) return {error, std::nullopt};
@@ -54,6 +57,7 @@ class Renderer {
     card_->TakeOutput(loading);
     for (host::SoundFileWriter* file : request_.files) audio_.AddFile(file);
     audio_.SetDevice(request_.device);
+    audio_.SetGainPercent(request_.volume_percent);
     if (request_.device != nullptr) pacer_.emplace(*request_.device);
 
     start_ = machine_.Now();
@@ -87,7 +91,8 @@ class Renderer {
     const double limit = request_.seconds   ? *request_.seconds
                          : planned_seconds_ ? *planned_seconds_ + kPlanMargin
                                             : kLongestSongSeconds;
-    const Picoseconds end = start_ + SecondsToPicoseconds(limit);
+    const Picoseconds end = request_.endless && !request_.seconds ? std::numeric_limits<Picoseconds>::max()
+                                                                  : start_ + SecondsToPicoseconds(limit);
     order_ = CurrentOrder();
     row_ = CurrentRow();
     Picoseconds next_progress = start_ + platform::kPicosecondsPerSecond;
@@ -133,6 +138,7 @@ class Renderer {
     if (!request_.on_turn) return;
     const TurnReply reply = request_.on_turn(Position());
     if (reply.stop) throw StopAtTurn{};
+    if (reply.volume_percent) audio_.SetGainPercent(*reply.volume_percent);
     if (reply.jump_to) Jump(static_cast<uint8_t>(*reply.jump_to));
   }
 

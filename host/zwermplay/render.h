@@ -48,7 +48,8 @@ struct RenderStart {
 // What the listener wants at a host turn.
 struct TurnReply {
   bool stop = false;
-  std::optional<int> jump_to;  // an order-list entry to go on from; a new time through starts there
+  std::optional<int> jump_to;         // an order-list entry to go on from; a new time through starts there
+  std::optional<int> volume_percent;  // a new gain for what is played from here
 };
 
 struct RenderRequest {
@@ -58,8 +59,14 @@ struct RenderRequest {
   // one time through. A song that never comes back ends at kLongestSongSeconds.
   std::optional<double> seconds;
   std::optional<int> loops;
+  // Without an end: the song goes round until the listener stops it (or
+  // --seconds is up); the rule still counts its times through.
+  bool endless = false;
   // The order-list entry the song starts at.
   int start_order = 0;
+  // The gain after the card's mix, for the files and the device alike
+  // (host::CardAudio), so a file holds what is heard.
+  int volume_percent = 100;
   // Called once the module is loaded, before any audio; an error stops the render.
   std::function<std::string(const RenderStart&)> on_start;
   std::function<void(const RowStart&)> on_row;
@@ -85,6 +92,9 @@ struct RenderResult {
   uint64_t frames = 0;
   uint32_t sample_rate = 0;
 };
+
+// The loudest the volume goes: twice the card's output, clipped.
+inline constexpr int kLoudestVolumePercent = 200;
 
 // Without --seconds a song that never comes back to an order stops here.
 inline constexpr double kLongestSongSeconds = 30 * 60;

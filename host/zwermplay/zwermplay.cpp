@@ -114,7 +114,9 @@ class Program {
       // The program's standard output stream (host::StandardOutput) has no
       // descriptor of its own: it writes to 1.
       const int descriptor = fileno(out_) >= 0 ? fileno(out_) : STDOUT_FILENO;
-      live_controls_.emplace(out_, descriptor, song, device_);
+      // The listener's volume goes on to the next module.
+      const int volume = live_controls_ ? live_controls_->VolumePercent() : options_.volume_percent;
+      live_controls_.emplace(out_, descriptor, song, volume);
     }
     if (std::string clash = OutputClash(); !clash.empty()) return {Fail(kExitUsage, clash), true};
     if (std::string error = OpenOutputFiles(); !error.empty()) {
@@ -154,11 +156,14 @@ class Program {
     request.seconds = options_.seconds;
     request.loops = options_.loops;
     request.start_order = options_.start_order;
+    request.endless = options_.loop;
+    request.volume_percent = options_.volume_percent;
     return request;
   }
 
   // "2:25.918 (once through)", or what ends a song that never comes back.
   std::string DescribeRunLength(std::optional<double> planned) const {
+    if (!planned && options_.loop) return "until stopped (--loop)";
     if (!planned) {
       return "none: the song never again starts a pattern at an order it has played (a run stops after " +
              std::to_string(static_cast<int>(kLongestSongSeconds / 60)) + " minutes)";
@@ -187,6 +192,7 @@ class Program {
     if (live_) {
       // The listener's keys, the window system's quit and a stop signal.
       request.device = &device_;
+      request.volume_percent = live_controls_->VolumePercent();
       request.on_turn = [this](const PlayPosition& position) { return live_controls_->OnTurn(position); };
     } else {
       // A report that can no longer be written ends the run as well.

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -100,6 +101,35 @@ pattern 0
                 "  uses pattern loops (E6x) on 1 row, which this player skips: it ends sooner than in "
                 "other players\n");
   EXPECT_GE(run.seconds, 0.8 * (kShortSongSeconds + 0.36)) << "both played in real time";
+}
+
+// --loop goes round the song until stopped; it is for live play only.
+TEST(Live, LoopPlaysOnUntilStopped) {
+  const auto dir = TestDirectory();
+  const std::string module = WriteModule(dir, "short.mod", kShortSong);
+  const ProgramRun run =
+      RunProgram(dir, {"--loop", module}, kDummySound, Interrupt::After(std::chrono::milliseconds(3500)));
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, kShortSongSummary + ", until stopped\n");
+  double music_seconds = 0;
+  ASSERT_EQ(std::sscanf(run.err.c_str(), "zwermplay: stopped by SIGINT after %lf s of music", &music_seconds),
+            1)
+      << run.err;
+  EXPECT_GT(music_seconds, kShortSongSeconds + 1) << "past the song's end";
+
+  for (const auto& [args, error] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{"--loop", "--loops", "2", module}, "--loop and --loops: one or the other"},
+           {{"--loop", "--wav", (dir / "x.wav").string(), module},
+            "--loop plays live only; a file or report takes --loops N or --seconds N"},
+           {{"--loop", "--timeline", module},
+            "--loop plays live only; a file or report takes --loops N or --seconds N"},
+       }) {
+    const RunOutput refused = RunWith(args);
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_EQ(refused.err, "zwermplay: " + error + " (try --help)\n");
+  }
+  EXPECT_NE(RunWith({"--info", "--loop", module}).out.find("\nduration   until stopped (--loop)\n"),
+            std::string::npos);
 }
 
 TEST(Live, WithoutASoundDeviceItSaysSoOnOneLineAndExitsTwo) {

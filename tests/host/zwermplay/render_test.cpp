@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -241,6 +242,44 @@ TEST(Render, BenchReportsTheSpeed) {
   const RunOutput run = RunWith({"--bench", WriteModule(dir, "four.mod", kFourChannels)});
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_NE(run.out.find("s of music per CPU second"), std::string::npos) << run.out;
+}
+
+// --volume scales the card's mix sample by sample (cut toward zero), and
+// clips what goes past full scale, in the WAV and FLAC alike.
+TEST(Render, VolumeScalesTheMixAndClipsAtFullScale) {
+  const auto dir = TestDirectory();
+  // Four full squares in step: loud enough to clip at 200 %.
+  const std::string module = WriteModule(dir, "loud.mod", R"(
+order 0
+instrument 1 "square" wave=square cycle=32 length=64 loop=0,64 volume=64
+pattern 0
+00 C-2 01 ... | C-2 01 ... | C-2 01 ... | C-2 01 ...
+15 --- .. D00
+)");
+  const std::string plain = (dir / "plain.wav").string();
+  ASSERT_EQ(RunWith({"--wav", plain, module}).code, 0);
+  const Sound reference = ReadSound(plain);
+  ASSERT_FALSE(reference.samples.empty());
+  bool clipped_somewhere = false;
+  for (int percent : {0, 50, 130, 200}) {
+    SCOPED_TRACE(percent);
+    const std::string wav = (dir / ("v" + std::to_string(percent) + ".wav")).string();
+    const std::string flac = (dir / ("v" + std::to_string(percent) + ".flac")).string();
+    const RunOutput run =
+        RunWith({"--volume", std::to_string(percent), "--wav", wav, "--flac", flac, module});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const Sound scaled = ReadSound(wav);
+    ASSERT_EQ(scaled.samples.size(), reference.samples.size());
+    size_t wrong = 0;
+    for (size_t i = 0; i < scaled.samples.size(); ++i) {
+      const int want = std::clamp(reference.samples[i] * percent / 100, -32768, 32767);
+      clipped_somewhere = clipped_somewhere || want != reference.samples[i] * percent / 100;
+      wrong += scaled.samples[i] != want;
+    }
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(ReadSound(flac).samples, scaled.samples);
+  }
+  EXPECT_TRUE(clipped_somewhere) << "the loudest case reaches full scale";
 }
 
 TEST(Render, UnwritableOutputFails) {
