@@ -4,6 +4,8 @@
 #include <string>
 
 #include "demo/data_files.h"
+#include "host/cli/option_values.h"
+#include "host/common/run_limits.h"
 #include "host/web/web_session.h"
 #include "system/exit_codes.h"
 
@@ -28,3 +30,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zv_data_file_names() {
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int zv_exit_time_limit() { return kExitTimeLimit; }
+
+// The page's max-seconds read as zwermvonk reads --max-seconds: the one-line
+// reason the text is refused, or an empty string when it is a valid limit.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zv_max_seconds_error(const char* text) {
+  static std::string error;
+  double seconds = 0;
+  error = cli::ReadSeconds("max-seconds", text, host::kLongestRunSeconds, &seconds);
+  return error.c_str();
+}

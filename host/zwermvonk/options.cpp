@@ -5,6 +5,7 @@
 
 #include "demo/fatal_error.h"
 #include "host/cli/option_values.h"
+#include "host/common/run_limits.h"
 #include "host/recording/video_format.h"
 #include "host/signals/stop_signal.h"
 
@@ -13,7 +14,6 @@ namespace {
 
 constexpr int kLargestScale = 16;  // 5120x3840; the window is clamped to the display in any case
 constexpr uint32_t kLargestHeapKib = 4096;
-constexpr double kLongestRunSeconds = 1e6;
 // Videos from a quarter of the default to the largest window's size.
 constexpr int kSmallestRecordHeight = 240;
 constexpr int kLargestRecordHeight = 3840;

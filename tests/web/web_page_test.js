@@ -151,7 +151,7 @@ after(async () => {
 });
 
 // A fresh page that records its errors and any request beyond the page's own server.
-async function openPage(t, initScript, query = 'max-seconds=130') {
+async function openPage(t, initScript, query = 'max-seconds=130', settled = 'ready') {
   const page = await browser.newPage();
   t.after(() => page.close());
   const problems = [];
@@ -160,7 +160,8 @@ async function openPage(t, initScript, query = 'max-seconds=130') {
   if (initScript) await page.addInitScript(initScript);
   // By default nothing the test does runs the machine past 130 s of virtual time.
   await page.goto(`${origin}?${query}`);
-  await page.waitForFunction(() => window.zwermvonk && zwermvonk.status === 'ready', null, { timeout: kWaitMs });
+  await page.waitForFunction((status) => window.zwermvonk && zwermvonk.status === status, settled,
+                             { timeout: kWaitMs });
   return { page, problems };
 }
 
@@ -281,4 +282,21 @@ test('a fast page run to the end shows the credits on its closing screen and in 
   assert.match(end.console, /^\n\n  \u2550{76}\n {15}Quillworks\n/);
   assert.match(end.notes, /^The demo has ended\.$/m);
   assert.deepEqual(problems, []);
+});
+
+test('a max-seconds that --max-seconds refuses is one note, and the demo does not start', async (t) => {
+  const limit = 'above 0 and up to 1000000';
+  for (const [value, shown] of [['1e7', '1e7'], ['Infinity', 'Infinity'], ['abc', 'abc'], ['-5', '-5'], ['', ''],
+                                ['0x10', '0x10'], ['%1b[2J', '.[2J']]) {
+    const { page, problems } = await openPage(t, null, `max-seconds=${value}`, 'refused');
+    await page.click('#start', { force: true, timeout: 1000 }).catch(() => {});
+    await page.waitForTimeout(200);
+    const state = await page.evaluate(() => ({ status: zwermvonk.status, now: zwermvonk.virtualTimePs,
+                                              notes: zwermvonk.notes(), console: zwermvonk.consoleText(),
+                                              disabled: document.getElementById('start').disabled }));
+    assert.deepEqual(state, { status: 'refused', now: 0, console: '', disabled: true,
+                              notes: `max-seconds takes a number of seconds ${limit}, not '${shown}': ` +
+                                     'the demo does not start.\n' }, `max-seconds=${value}`);
+    assert.deepEqual(problems, []);
+  }
 });

@@ -8,10 +8,6 @@
 (function () {
   const kDataFolder = '/data';
   const kCardRateHz = 44100;      // the card's rate for the player's 14 voices
-  // The machine waits once more sound than this waits to be played, until
-  // the lower mark is reached: about 50 ms of latency before the context's own.
-  const kQueueHighSeconds = 0.050;
-  const kQueueLowSeconds = 0.035;
   const kSliceMs = 20;            // the longest the machine runs before the browser's turn
   const kPicosecondsPerMs = 1e9;
   const kLittleEndian = new Uint8Array(new Uint16Array([1]).buffer)[0] === 1;
@@ -31,7 +27,7 @@
     status: 'loading',        // then ready, running, paused, ended
     sound: null,              // a Sound while the card's output is played
     fast: params.has('fast'), // as fast as the browser allows, without sound
-    maxSeconds: Number(params.get('max-seconds')) || 0,  // of virtual time, as --max-seconds
+    maxSeconds: 0,            // of virtual time, as --max-seconds; 0 for no limit
     captureFrames: 0,
     stopRequested: false,
     pauseAtPs: null,
@@ -49,8 +45,8 @@
 
   function setStatus(status) {
     run.status = status;
-    stateText.textContent = { loading: 'Loading…', ready: 'Ready', running: 'Running', paused: 'Paused',
-                              ended: 'The demo has ended.' }[status];
+    stateText.textContent = { loading: 'Loading…', ready: 'Ready', refused: 'Not started', running: 'Running',
+                              paused: 'Paused', ended: 'The demo has ended.' }[status];
   }
 
   // Messages of the page itself, below the machine's console text.
@@ -170,8 +166,9 @@
     }
     if (!run.fast) {
       if (run.sound) {
-        if (run.sound.excessMs(kQueueHighSeconds) > 0) {
-          sleep(wakeUp, afterTimeout(run.sound.excessMs(kQueueLowSeconds)));
+        const sleepMs = queueSleepMs(run.sound.queuedFrames(), run.sound.rate);
+        if (sleepMs > 0) {
+          sleep(wakeUp, afterTimeout(sleepMs));
           return;
         }
       } else {
@@ -246,8 +243,26 @@
     printErr: (text) => note(text),
   };
 
+  // max-seconds as zwermvonk reads --max-seconds (by the same code): the
+  // reason it is refused, or null once run.maxSeconds holds it.
+  function readMaxSeconds() {
+    if (!params.has('max-seconds')) return null;
+    const text = params.get('max-seconds');
+    const error = Module.ccall('zv_max_seconds_error', 'string', ['string'], [text]);
+    if (error) return error;
+    run.maxSeconds = Number(text);
+    return null;
+  }
+
   async function load() {
     await runtime;
+    const refusal = readMaxSeconds();
+    if (refusal) {
+      startButton.textContent = 'Cannot start';
+      note(`${refusal}: the demo does not start.`);
+      setStatus('refused');
+      return;
+    }
     const files = await Promise.all(built.dataFiles.map(async (name) => {
       const response = await fetch(name);
       if (!response.ok) throw new Error(`${name}: ${response.status} ${response.statusText}`);

@@ -60,11 +60,6 @@ class Sound {
     return Math.max(0, report.queued - playedSince) + (this.posted - report.received);
   }
 
-  // How long the machine should wait for the queue to drain to `seconds`.
-  excessMs(seconds) {
-    return (this.queuedFrames() - seconds * this.rate) / this.rate * 1000;
-  }
-
   // Silence at once: the worklet drops what it holds and plays nothing more.
   stop() {
     if (this.stopped || !this.node) return;

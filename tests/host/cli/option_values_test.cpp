@@ -35,13 +35,16 @@ TEST(ReadWholeNumber, RangeOfTheTargetType) {
 }
 
 TEST(ReadSeconds, AcceptsFiniteSecondsAboveZeroUpToTheLimit) {
-  const std::pair<const char*, double> good[] = {{"2.5", 2.5}, {"1e3", 1000}, {"0.001", 0.001}, {"100", 100}};
+  const std::pair<const char*, double> good[] = {{"2.5", 2.5},   {"1e3", 1000}, {"0.001", 0.001},
+                                                 {"100", 100},   {"5.", 5},     {".5", 0.5},
+                                                 {"25E-1", 2.5}, {"1e+2", 100}};
   for (const auto& [text, expected] : good) {
     double value = 0;
     EXPECT_EQ(ReadSeconds("--seconds", text, 1000, &value), "") << text;
     EXPECT_EQ(value, expected) << text;
   }
-  for (const char* bad : {"", "0", "-1", "-0", "1000.5", "nan", "inf", "0x1p3", "1e400", "soon", "5s"}) {
+  for (const char* bad : {"",   "0",  "-1", "-0", "1000.5", "nan", "inf", "0x1p3", "1e400",    "soon",
+                          "5s", " 5", "+5", "5 ", ".",      "1e",  "1e+", "1.2.3", "Infinity", "1e-400"}) {
     double value = 7;
     EXPECT_EQ(ReadSeconds("--seconds", bad, 1000, &value),
               std::string("--seconds takes a number of seconds above 0 and up to 1000, not '") + bad + "'")
