@@ -9,6 +9,7 @@
 #endif
 
 #include "platform/machine.h"
+#include "platform/private/gf1_mix_run.h"
 
 namespace platform {
 namespace {
@@ -58,7 +59,9 @@ Gf1::Gf1(Machine& machine, IoBus& bus, uint16_t base_port, uint32_t dram_bytes)
     : machine_(machine),
       base_port_(base_port),
       dram_bytes_(std::min(dram_bytes, kGf1AddressSpaceBytes)),
-      dram_(kGf1AddressSpaceBytes + 1, 0) {
+      dram_(kGf1AddressSpaceBytes + kGf1MemoryTailBytes, 0),
+      mixer_path_(FastestGf1MixerPath()),
+      mix_run_(Gf1MixRunFor(mixer_path_)) {
   claims_[0] = bus.Claim(static_cast<uint16_t>(base_port + kMixerControlOffset), 1, this);
   claims_[1] = bus.Claim(static_cast<uint16_t>(base_port + kIrqStatusOffset), 1, this);
   claims_[2] = bus.Claim(static_cast<uint16_t>(base_port + kVoiceSelectOffset),
@@ -356,6 +359,7 @@ void Gf1::SetActiveVoices(uint32_t voices) {
   // The frame in progress finishes at the old rate; the new spacing starts from its end.
   state_.anchor_time = state_.next_frame_time;
   state_.anchor_frame = state_.next_frame;
+  state_.next_frame_phase = 0;
   state_.active_voices = voices;
   // The frames still to come are spaced anew, and with them the end of the block.
   if (block_due_time_ != kNever) {
@@ -371,13 +375,31 @@ void Gf1::RenderToNow() { RenderUpTo(machine_.Now()); }
 void Gf1::RenderUpTo(Picoseconds t) {
   assert(t <= machine_.Now() && "rendering ahead of the machine's clock");
   if (t < state_.next_frame_time) return;
+  // Frames lie floor(voices x 10^12 / 617400) ps apart or one more; the phase
+  // carries the remainder. Port accesses come about 20 to a frame, so most
+  // renders find just the next frame due, and that one is stepped to exactly.
   const uint64_t voices = state_.active_voices;
+  const uint64_t period = voices * kPicosecondsPerSecond;
+  const auto spacing = static_cast<Picoseconds>(period / kGf1RateNumeratorHz);
+  if (t < state_.next_frame_time + spacing) {
+    MixFrames(1);
+    ++state_.next_frame;
+    state_.next_frame_time += spacing;
+    state_.next_frame_phase += static_cast<uint32_t>(period % kGf1RateNumeratorHz);
+    if (state_.next_frame_phase >= kGf1RateNumeratorHz) {
+      state_.next_frame_phase -= kGf1RateNumeratorHz;
+      ++state_.next_frame_time;
+    }
+    return;
+  }
   const uint64_t due =
       state_.anchor_frame + LastEventIndexAt(t - state_.anchor_time, voices, kGf1RateNumeratorHz) + 1;
   MixFrames(due - state_.next_frame);
   state_.next_frame = due;
   state_.next_frame_time =
       state_.anchor_time + EventTime(due - state_.anchor_frame, voices, kGf1RateNumeratorHz);
+  state_.next_frame_phase = static_cast<uint32_t>(static_cast<unsigned __int128>(due - state_.anchor_frame) *
+                                                  period % kGf1RateNumeratorHz);
 }
 
 void Gf1::MixFrames(uint64_t count) {
@@ -391,14 +413,25 @@ void Gf1::MixFrames(uint64_t count) {
     if (running) {
       int32_t* mix = mix_.data();
       std::fill_n(mix, 2 * block, 0);
-      for (uint32_t v = 0; v < state_.active_voices; ++v)
-        RenderVoice(state_.voices[v], dram_.data(), block, mix);
+      const uint32_t muted = MutedVoices();
+      for (uint32_t v = 0; v < state_.active_voices; ++v) {
+        Gf1Voice& voice = state_.voices[v];
+        if (VoiceIsIdle(voice)) continue;
+        RenderVoice(voice, dram_.data(), block, (muted >> v & 1) != 0 ? nullptr : mix, mix_run_);
+      }
       if (audible) {
         SaturateToInt16(mix, output_.data() + first, 2 * block);
       }
     }
     count -= block;
   }
+}
+
+bool Gf1::SetMixerPath(Gf1MixerPath path) {
+  if (!Gf1MixerPathSupported(path)) return false;
+  mixer_path_ = path;
+  mix_run_ = Gf1MixRunFor(path);
+  return true;
 }
 
 void Gf1::ScheduleBlock() {

@@ -32,11 +32,13 @@
 // own, so sound flows whether or not anything touches the card).
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/gf1_mixer.h"
 #include "platform/gf1_registers.h"
 #include "platform/io_bus.h"
 #include "platform/private/gf1_voice.h"
@@ -90,6 +92,19 @@ class Gf1 : public IoDevice {
   uint64_t FramesRendered() const { return state_.next_frame; }
   Picoseconds NextFrameTime() const { return state_.next_frame_time; }
 
+  // The mixer's version: the fastest the processor has unless set. Every
+  // version makes the same output, so this is for tests and benchmarks. A path
+  // the processor cannot run is refused (false) and the current one kept.
+  bool SetMixerPath(Gf1MixerPath path);
+  Gf1MixerPath MixerPath() const { return mixer_path_; }
+
+  // Voices whose bit is set (bit k for voice k) are left out of the mix: they
+  // run on as before, only unheard, so nothing a driver reads back changes.
+  // Off (0) by default. Safe from any thread; it takes effect from the next
+  // frame rendered.
+  void SetMutedVoices(uint32_t voices) { muted_voices_.store(voices, std::memory_order_relaxed); }
+  uint32_t MutedVoices() const { return muted_voices_.load(std::memory_order_relaxed); }
+
  private:
   // Everything the chip and board hold; a fresh value is the power-on state.
   struct State {
@@ -110,6 +125,8 @@ class Gf1 : public IoDevice {
     uint64_t anchor_frame = 0;
     uint64_t next_frame = 0;
     Picoseconds next_frame_time = 0;
+    // (next_frame - anchor_frame) x voices x 10^12 mod 617400: what the floor left of next_frame_time.
+    uint32_t next_frame_phase = 0;
   };
 
   Gf1Voice& SelectedVoice() { return state_.voices[state_.voice_select]; }
@@ -134,8 +151,9 @@ class Gf1 : public IoDevice {
   const uint16_t base_port_;
   const uint32_t dram_bytes_;
   State state_;
-  // Sample memory: the 1 MiB address space plus a copy of byte 0 after it, so
-  // the interpolation partner of the last byte is one plain read.
+  // Sample memory: the 1 MiB address space plus the tail the mixer reads past
+  // it (a copy of byte 0, so the interpolation partner of the last byte is one
+  // plain read, and room for its wide loads).
   std::vector<int8_t> dram_;
 
   // Host side: the claims, the mixing scratch and the rendered frames.
@@ -143,6 +161,9 @@ class Gf1 : public IoDevice {
   std::array<PortClaim, 4> claims_;
   std::array<int32_t, 2 * kBlockFrames> mix_{};
   std::vector<int16_t> output_;
+  Gf1MixerPath mixer_path_;
+  Gf1MixRun mix_run_;
+  std::atomic<uint32_t> muted_voices_{0};
   uint64_t frames_taken_ = 0;
   Picoseconds block_due_time_ = kNever;
 };

@@ -1,23 +1,17 @@
 #include "platform/private/gf1_voice.h"
 
 #include <algorithm>
-#include <cmath>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "platform/private/gf1_laws.h"
+#include "platform/private/gf1_mix_run.h"
 
 namespace platform {
 namespace {
 
-constexpr uint32_t kForever = UINT32_MAX;
+constexpr uint32_t kBeyondTheFrames = UINT32_MAX;
 constexpr uint8_t kRampStepMask = 0x3F;
 // Ramp limits are volume-register bits 15..8: index bits 11..4.
 constexpr uint32_t kRampLimitShift = 4 + kGf1VolumeFractionBits;
-constexpr int32_t kFractionMask = (1 << kGf1FractionBits) - 1;
-constexpr int32_t kOneSample = 1 << kGf1FractionBits;
 
 bool Runs(uint8_t control) { return (control & kControlHalted) == 0; }
 
@@ -25,66 +19,15 @@ bool RollsOver(const Gf1Voice& voice) {
   return (voice.ramp_control & kRampRollover) != 0 && (voice.voice_control & kControlLoop) == 0;
 }
 
-// A side's gain for the mixer. Interpolated samples arrive as 16-bit values x 2
-// (bytes x 512), so the gain in 2^-24 units is scaled by 2^-25; the result, 9
-// significant bits times a power of two, is exact in a float.
+// A side's gain for the mixer, in the units the mixer's samples need (bytes x
+// 512, so the gain in 2^-24 units is scaled by 2^-25); 9 significant bits times
+// a power of two, exact in a float.
 constexpr float kMixGainScale = 1.0f / static_cast<float>(1u << (kVolumeGainShift + 1));
 float MixGain(int32_t volume_index) { return static_cast<float>(VolumeGain(volume_index)) * kMixGainScale; }
 
-// Rounds to the nearest integer, ties to even: the same instruction as the vector path.
-int32_t RoundToInt(float value) {
-#if defined(__SSE2__)
-  return _mm_cvtss_si32(_mm_set_ss(value));
-#else
-  return static_cast<int32_t>(std::nearbyint(value));
-#endif
-}
-
-// The tight loop: count frames of one voice at a constant gain, no boundary inside.
-// Each side adds round(sample x gain), the product taken in single precision.
-void MixRun(const int8_t* memory, uint32_t position, int32_t step, uint32_t count, float gain_left,
-            float gain_right, int32_t* mix) {
-  uint32_t i = 0;
-#if defined(__SSE2__)
-  // Four frames at a time: the sample bytes are fetched one by one, the rest is vector work.
-  const __m128 gains = _mm_setr_ps(gain_left, gain_right, gain_left, gain_right);
-  const __m128i fraction_mask = _mm_set1_epi32(kFractionMask);
-  const __m128i one_sample = _mm_set1_epi32(kOneSample);
-  const uint32_t step_bits = static_cast<uint32_t>(step);
-  for (; i + 4 <= count; i += 4) {
-    const uint32_t p0 = position;
-    const uint32_t p1 = p0 + step_bits;
-    const uint32_t p2 = p1 + step_bits;
-    const uint32_t p3 = p2 + step_bits;
-    position = p3 + step_bits;
-    const uint32_t a0 = p0 >> kGf1FractionBits, a1 = p1 >> kGf1FractionBits;
-    const uint32_t a2 = p2 >> kGf1FractionBits, a3 = p3 >> kGf1FractionBits;
-    // Per frame the pair (byte here, next byte) against the weights (512 - fraction, fraction).
-    const __m128i bytes = _mm_setr_epi16(memory[a0], memory[a0 + 1], memory[a1], memory[a1 + 1], memory[a2],
-                                         memory[a2 + 1], memory[a3], memory[a3 + 1]);
-    const __m128i fractions =
-        _mm_and_si128(_mm_setr_epi32(static_cast<int32_t>(p0), static_cast<int32_t>(p1),
-                                     static_cast<int32_t>(p2), static_cast<int32_t>(p3)),
-                      fraction_mask);
-    const __m128i weights = _mm_or_si128(_mm_sub_epi32(one_sample, fractions), _mm_slli_epi32(fractions, 16));
-    const __m128 samples = _mm_cvtepi32_ps(_mm_madd_epi16(bytes, weights));
-    const __m128 first = _mm_mul_ps(_mm_unpacklo_ps(samples, samples), gains);
-    const __m128 second = _mm_mul_ps(_mm_unpackhi_ps(samples, samples), gains);
-    __m128i* out = reinterpret_cast<__m128i*>(mix + 2 * i);
-    _mm_storeu_si128(out, _mm_add_epi32(_mm_loadu_si128(out), _mm_cvtps_epi32(first)));
-    _mm_storeu_si128(out + 1, _mm_add_epi32(_mm_loadu_si128(out + 1), _mm_cvtps_epi32(second)));
-  }
-#endif
-  for (; i < count; ++i) {
-    const uint32_t address = position >> kGf1FractionBits;
-    const int32_t fraction = static_cast<int32_t>(position) & kFractionMask;
-    const float sample =
-        static_cast<float>(memory[address] * (kOneSample - fraction) + memory[address + 1] * fraction);
-    mix[2 * i] += RoundToInt(sample * gain_left);
-    mix[2 * i + 1] += RoundToInt(sample * gain_right);
-    position += static_cast<uint32_t>(step);
-  }
-}
+// Below this many frames a run is mixed inline: ramp steps and loop ends make
+// most runs one to three frames long.
+constexpr uint32_t kShortRunFrames = 4;
 
 // One ramp step. At a limit the ramp stops there, or with loop restarts from the
 // other limit, or with loop and bidirectional turns round. The comparison is
@@ -129,9 +72,12 @@ void AdvanceRamp(Gf1Voice& voice, uint32_t frames) {
 }
 
 // Frames until the advance that needs a look: the one reaching the boundary in
-// the voice's direction, or for a rolled-over voice the edge of the address space.
-uint32_t FramesToBoundary(const Gf1Voice& voice, uint32_t increment) {
-  uint64_t distance;
+// the voice's direction, or for a rolled-over voice the edge of the address
+// space. When that lies beyond frames, any count beyond them does: most calls
+// render a frame or two between port accesses, and need no division.
+// Positions lie inside the 2^29 space, so the sums fit 32 bits.
+uint32_t FramesToBoundary(const Gf1Voice& voice, uint32_t increment, uint32_t frames) {
+  uint32_t distance;
   if ((voice.voice_control & kControlDecreasing) == 0) {
     if (voice.position < voice.end) {
       distance = voice.end - voice.position;
@@ -144,13 +90,13 @@ uint32_t FramesToBoundary(const Gf1Voice& voice, uint32_t increment) {
     if (voice.position > voice.loop_start) {
       distance = voice.position - voice.loop_start;
     } else if (RollsOver(voice)) {
-      distance = uint64_t{voice.position} + 1;
+      distance = voice.position + 1;
     } else {
       return 1;
     }
   }
-  if (increment == 0) return kForever;
-  return static_cast<uint32_t>(std::min<uint64_t>(kForever, (distance + increment - 1) / increment));
+  if (uint64_t{increment} * frames < distance) return kBeyondTheFrames;
+  return (distance + increment - 1) / increment;
 }
 
 // The boundary rules, applied to an advance from previous to moved (unwrapped).
@@ -189,37 +135,50 @@ void RunRampOnly(Gf1Voice& voice, uint32_t frames) {
 
 }  // namespace
 
-void RenderVoice(Gf1Voice& voice, const int8_t* memory, uint32_t frames, int32_t* mix) {
+void RenderVoice(Gf1Voice& voice, const int8_t* memory, uint32_t frames, int32_t* mix, Gf1MixRun mix_run) {
   while (frames > 0) {
     if (!Runs(voice.voice_control)) {
       RunRampOnly(voice, frames);
       return;
     }
-    const bool ramping = Runs(voice.ramp_control);
+    // Until the voice meets its boundary its step and pan hold, and the frames
+    // to the boundary only count down; the ramp may change the volume meanwhile.
     const uint32_t increment = static_cast<uint32_t>(voice.frequency >> 1);
     const int32_t step = (voice.voice_control & kControlDecreasing) != 0 ? -static_cast<int32_t>(increment)
                                                                          : static_cast<int32_t>(increment);
-    const uint32_t to_boundary = FramesToBoundary(voice, increment);
-    uint32_t run = std::min(frames, to_boundary);
-    if (ramping) run = std::min<uint32_t>(run, uint32_t{voice.ramp_wait} + 1);
-
-    const int32_t volume_index = voice.volume >> kGf1VolumeFractionBits;
     const PanOffsets pan = PanAttenuation(voice.pan);
-    const int32_t left_index = volume_index - pan.left;
-    const int32_t right_index = volume_index - pan.right;
-    if (left_index > 0 || right_index > 0) {
-      MixRun(memory, voice.position, step, run, MixGain(left_index), MixGain(right_index), mix);
-    }
+    uint32_t to_boundary = FramesToBoundary(voice, increment, frames);
+    while (frames > 0) {
+      const bool ramping = Runs(voice.ramp_control);
+      uint32_t run = std::min(frames, to_boundary);
+      if (ramping) run = std::min<uint32_t>(run, uint32_t{voice.ramp_wait} + 1);
 
-    const int64_t last = voice.position + int64_t{step} * (run - 1);
-    if (run == to_boundary) {
-      MeetBoundary(voice, last, last + step);
-    } else {
-      voice.position = static_cast<uint32_t>(last + step);
+      const int32_t volume_index = voice.volume >> kGf1VolumeFractionBits;
+      const int32_t left_index = volume_index - pan.left;
+      const int32_t right_index = volume_index - pan.right;
+      if (mix != nullptr && (left_index > 0 || right_index > 0)) {
+        const float gain_left = MixGain(left_index);
+        const float gain_right = MixGain(right_index);
+        if (run < kShortRunFrames) {
+          MixFrameByFrame(memory, voice.position, step, run, gain_left, gain_right, mix);
+        } else {
+          mix_run(memory, voice.position, step, run, gain_left, gain_right, mix);
+        }
+      }
+      if (mix != nullptr) mix += 2 * run;
+      frames -= run;
+      const bool boundary = run == to_boundary;
+      if (boundary) {
+        const int64_t last = voice.position + int64_t{step} * (run - 1);
+        MeetBoundary(voice, last, last + step);
+      } else {
+        // Short of the boundary the position stays inside the address space.
+        voice.position += static_cast<uint32_t>(step) * run;
+        to_boundary -= run;
+      }
+      if (ramping) AdvanceRamp(voice, run);
+      if (boundary) break;
     }
-    if (ramping) AdvanceRamp(voice, run);
-    mix += 2 * run;
-    frames -= run;
   }
 }
 

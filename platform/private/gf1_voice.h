@@ -46,15 +46,27 @@ struct Gf1Voice {
   bool ramp_irq_pending = false;
 };
 
+// A voice that neither runs nor ramps is silent and stays as it is, whatever the frames.
+constexpr bool VoiceIsIdle(const Gf1Voice& voice) {
+  return (voice.voice_control & kControlHalted) != 0 && (voice.ramp_control & kControlHalted) != 0;
+}
+
 // Frames between two ramp steps for a ramp-rate register value: 1, 8, 64 or 512.
 constexpr uint16_t RampInterval(uint8_t ramp_rate) {
   return static_cast<uint16_t>(1u << (3 * (ramp_rate >> 6)));
 }
 
+// The mixer's inner loop (platform/private/gf1_mix_run.h): count frames of one
+// voice from position (20.9 fixed point) moving by step each frame, at constant
+// gains and with no boundary inside, added to mix (left, right interleaved).
+using Gf1MixRun = void (*)(const int8_t* memory, uint32_t position, int32_t step, uint32_t count,
+                           float gain_left, float gain_right, int32_t* mix);
+
 // Runs voice for frames output frames, adding its sound to mix (left, right
-// interleaved, 2 x frames values). memory is the 1 MiB address space followed
-// by one more byte that repeats address 0, so the interpolation partner of the
-// last byte is byte 0.
-void RenderVoice(Gf1Voice& voice, const int8_t* memory, uint32_t frames, int32_t* mix);
+// interleaved, 2 x frames values) through mix_run; with mix null the voice runs
+// the same way unheard. memory is the 1 MiB address space followed by
+// kGf1MemoryTailBytes more, the first of them repeating address 0, so the
+// interpolation partner of the last byte is byte 0.
+void RenderVoice(Gf1Voice& voice, const int8_t* memory, uint32_t frames, int32_t* mix, Gf1MixRun mix_run);
 
 }  // namespace platform

@@ -1,8 +1,10 @@
 // Render speed of the card's synthesiser: seconds of output per second of host
-// time (counter audio_s_per_s), with voices programmed through the ports.
+// time (counter audio_s_per_s), with voices programmed through the ports, and
+// of each version of its mixer.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/machine.h"
@@ -41,6 +43,8 @@ class Bench {
     driver_.Play(voice, v);
   }
 
+  Gf1& Card() { return driver_.Card(); }
+
   // Runs the machine for duration, letting the card catch up every slice, as a host does.
   void Run(Picoseconds duration, Picoseconds slice) {
     Gf1& card = driver_.Card();
@@ -71,6 +75,30 @@ BENCHMARK(BM_Gf1Render)
     ->Args({4, 40'000})
     ->Args({8, 1'000})
     ->Args({0, 40'000})
+    ->Unit(benchmark::kMillisecond);
+
+// args: mixer path (Gf1MixerPath), playing voices, slice in microseconds
+void BM_Gf1MixerPath(benchmark::State& state) {
+  const auto path = static_cast<platform::Gf1MixerPath>(state.range(0));
+  Bench bench;
+  if (!bench.Card().SetMixerPath(path)) {
+    state.SkipWithError(
+        ("the " + std::string(platform::Gf1MixerPathName(path)) + " mixer: this processor lacks it").c_str());
+    return;
+  }
+  state.SetLabel(std::string(platform::Gf1MixerPathName(path)));
+  for (int voice = 0; voice < state.range(1); ++voice) bench.PlayVoice(static_cast<uint8_t>(voice));
+  const Picoseconds slice = state.range(2) * platform::kPicosecondsPerMicrosecond;
+  for (auto _ : state) bench.Run(platform::kPicosecondsPerSecond, slice);
+  state.counters["audio_s_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Gf1MixerPath)
+    ->ArgsProduct({{static_cast<int>(platform::Gf1MixerPath::kPlain),
+                    static_cast<int>(platform::Gf1MixerPath::kSsse3),
+                    static_cast<int>(platform::Gf1MixerPath::kAvx2)},
+                   {4, 8},
+                   {40'000}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
