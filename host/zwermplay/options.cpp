@@ -5,6 +5,7 @@
 #include "host/cli/option_values.h"
 #include "host/signals/stop_signal.h"
 #include "host/sound/sound_file.h"
+#include "host/zwermplay/channel_list.h"
 #include "host/zwermplay/render.h"
 
 namespace zwermplay {
@@ -14,7 +15,21 @@ constexpr double kLongestSeconds = 1e6;
 constexpr int kMostLoops = 1000;
 constexpr int kOrderListEntries = 128;
 
-enum Option { kWav, kFlac, kSeconds, kLoops, kLoop, kStart, kVolume, kForce, kTimeline, kInfo, kBench };
+enum Option {
+  kWav,
+  kFlac,
+  kSeconds,
+  kLoops,
+  kLoop,
+  kStart,
+  kVolume,
+  kMute,
+  kSolo,
+  kForce,
+  kTimeline,
+  kInfo,
+  kBench
+};
 
 constexpr cli::OptionSpec kOptions[] = {
     {kWav, "--wav", "FILE", "write the music to a WAV file (not one named .flac)"},
@@ -28,6 +43,9 @@ constexpr cli::OptionSpec kOptions[] = {
     {kVolume, "--volume", "PERCENT",
      "the volume after the card's mix, 0 to 200 (default 100), clipped at full scale; the same live "
      "and in the files"},
+    {kMute, "--mute", "LIST",
+     "leave these channels out of the mix, counted from 1: 1,3 or 2-4 (the player still plays them)"},
+    {kSolo, "--solo", "LIST", "hear only these channels; --mute then silences some of them too"},
     {kForce, "--force", "", "play a file even when it does not look like a module"},
     {kTimeline, "--timeline", "", "print one line per row: milliseconds<TAB>order<TAB>row"},
     {kInfo, "--info", "",
@@ -110,6 +128,10 @@ std::string Read(const cli::GivenOption& given, Options& o) {
       return cli::ReadWholeNumber(given.name, given.value, 0, kLoudestVolumePercent, &o.volume_percent);
     case kStart:
       return cli::ReadWholeNumber(given.name, given.value, 0, kOrderListEntries - 1, &o.start_order);
+    case kMute:
+      return ReadChannelList(given.name, given.value, &o.mute_channels);
+    case kSolo:
+      return ReadChannelList(given.name, given.value, &o.solo_channels);
     case kForce:
       o.force = true;
       return {};
@@ -154,6 +176,12 @@ std::string NameMismatch(const Options& o) {
 }  // namespace
 
 const cli::ProgramInfo& PlayProgram() { return kProgram; }
+
+uint32_t Options::SilencedChannels() const {
+  constexpr uint32_t kAllChannels = (1u << kMostChannels) - 1;
+  const uint32_t unsoloed = solo_channels != 0 ? kAllChannels & ~solo_channels : 0;
+  return unsoloed | mute_channels;
+}
 
 cli::Parsed<Options> ParseOptions(int argc, const char* const* argv) {
   const cli::CommandLine line = cli::SplitCommandLine(kOptions, argc, argv);

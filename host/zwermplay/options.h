@@ -1,6 +1,7 @@
 #pragma once
 // zwermplay's command line.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,11 @@ struct Options {
   bool info = false;
   bool timeline = false;
   bool bench = false;
+  uint32_t mute_channels = 0;  // --mute, bit k for channel k + 1
+  uint32_t solo_channels = 0;  // --solo, the same way; none given means all
+
+  // The channels left out of the mix: all but the solo ones, and the muted ones.
+  uint32_t SilencedChannels() const;
 };
 
 cli::Parsed<Options> ParseOptions(int argc, const char* const* argv);

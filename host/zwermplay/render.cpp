@@ -46,6 +46,7 @@ class Renderer {
   RenderResult Run() {
     if (std::string error = Load(); !error.empty()) return Fail(error);
     card_ = machine_.Gf1();
+    card_->SetMutedVoices(request_.silenced_channels);
     result_.sample_rate = card_->OutputRateHz();
     if (request_.on_start) {
       if (std::string error = request_.on_start({result_.sample_rate, planned_seconds_}); !error.empty())
@@ -140,6 +141,7 @@ class Renderer {
     if (reply.stop) throw StopAtTurn{};
     if (reply.volume_percent) audio_.SetGainPercent(*reply.volume_percent);
     if (reply.jump_to) Jump(static_cast<uint8_t>(*reply.jump_to));
+    if (reply.silenced_channels) card_->SetMutedVoices(*reply.silenced_channels);
   }
 
   // The listener's move: a new time through the song starts at the order.

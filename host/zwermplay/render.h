@@ -50,6 +50,8 @@ struct TurnReply {
   bool stop = false;
   std::optional<int> jump_to;         // an order-list entry to go on from; a new time through starts there
   std::optional<int> volume_percent;  // a new gain for what is played from here
+  // New channels to leave out of the mix (as RenderRequest::silenced_channels), from the next frame on.
+  std::optional<uint32_t> silenced_channels;
 };
 
 struct RenderRequest {
@@ -67,6 +69,9 @@ struct RenderRequest {
   // The gain after the card's mix, for the files and the device alike
   // (host::CardAudio), so a file holds what is heard.
   int volume_percent = 100;
+  // Channels left out of the mix, bit k for channel k + 1 (the card's voice k):
+  // the player plays them as ever, they are only not heard.
+  uint32_t silenced_channels = 0;
   // Called once the module is loaded, before any audio; an error stops the render.
   std::function<std::string(const RenderStart&)> on_start;
   std::function<void(const RowStart&)> on_row;

@@ -158,6 +158,7 @@ class Program {
     request.start_order = options_.start_order;
     request.endless = options_.loop;
     request.volume_percent = options_.volume_percent;
+    request.silenced_channels = options_.SilencedChannels();
     return request;
   }
 

@@ -237,6 +237,73 @@ pattern 0
       << info.out;
 }
 
+// Four parts, channel k on instrument k and with effects of its own; nothing
+// in one channel steers the song.
+constexpr const char* kParts[][4] = {
+    {"C-2 01 ...", "C-1 02 ...", "E-2 03 ...", "G-2 04 ..."},
+    {"--- .. A02", "--- .. 408", "--- .. 302", "--- .. EC3"},
+    {"E-2 01 ...", "G-1 02 904", "G-2 03 ...", "C-3 04 ..."},
+    {"G-2 01 037", "C-1 02 A02", "C-3 03 447", "E-3 04 C20"},
+};
+struct PartInstrument {
+  const char* wave;
+  const char* layout;
+};
+constexpr PartInstrument kPartInstruments[] = {
+    {"wave=square cycle=32", "length=64 loop=0,64 volume=40"},
+    {"wave=sine cycle=64", "length=640 loop=0,640 volume=48"},
+    {"wave=saw cycle=32", "length=320 loop=0,320 volume=32"},
+    {"wave=noise", "length=4000 volume=40"},
+};
+
+// The four parts; with `alone` (1-based) only that channel's instrument
+// sounds, the others are silence of the same layout. The other channels still
+// play their notes: the engine programs every channel before it starts their
+// notes together, so the card sees the same writes at the same times.
+std::string PartsScore(int alone = 0) {
+  std::string score = "order 0\n";
+  for (int k = 1; k <= 4; ++k) {
+    const PartInstrument& instrument = kPartInstruments[k - 1];
+    score += "instrument " + std::to_string(k) + " \"part\" " +
+             (alone == 0 || alone == k ? instrument.wave : "wave=silence") + " " + instrument.layout + "\n";
+  }
+  score += "pattern 0\n";
+  for (size_t row = 0; row < std::size(kParts); ++row) {
+    score += std::to_string(10 + 12 * row);
+    for (int channel = 1; channel <= 4; ++channel)
+      score += (channel == 1 ? " " : " | ") + std::string(kParts[row][channel - 1]);
+    score += "\n";
+  }
+  return score;
+}
+
+TEST(Render, ASoloedOrMutedChannelSoundsAsTheModuleWithOnlyThatChannelsSound) {
+  const auto dir = TestDirectory();
+  const std::string all = WriteModule(dir, "all.mod", PartsScore());
+  const std::string full_mix = (dir / "all.wav").string();
+  ASSERT_EQ(RunWith({"--wav", full_mix, all}).code, 0);
+  for (int channel = 1; channel <= 4; ++channel) {
+    SCOPED_TRACE(channel);
+    const std::string alone = (dir / ("alone" + std::to_string(channel) + ".wav")).string();
+    ASSERT_EQ(RunWith({"--wav", alone, WriteModule(dir, "one.mod", PartsScore(channel))}).code, 0);
+    std::string others;
+    for (int other = 1; other <= 4; ++other) {
+      if (other != channel) others += (others.empty() ? "" : ",") + std::to_string(other);
+    }
+    const std::string soloed = (dir / "solo.wav").string();
+    const std::string muted = (dir / "mute.flac").string();
+    const RunOutput run =
+        RunWith({"--wav", soloed, "--solo", std::to_string(channel), "--flac", muted, "--mute", others, all});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const Sound sound = ReadSound(alone);
+    EXPECT_GT(std::count_if(sound.samples.begin(), sound.samples.end(), [](int16_t s) { return s != 0; }),
+              10000);
+    EXPECT_TRUE(FileBytes(soloed) == FileBytes(alone));
+    EXPECT_TRUE(ReadSound(muted).samples == sound.samples);
+    EXPECT_TRUE(FileBytes(full_mix) != FileBytes(alone));
+  }
+}
+
 TEST(Render, BenchReportsTheSpeed) {
   const auto dir = TestDirectory();
   const RunOutput run = RunWith({"--bench", WriteModule(dir, "four.mod", kFourChannels)});
