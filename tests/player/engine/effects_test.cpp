@@ -441,22 +441,38 @@ TEST_F(Effects, RetriggerCutAndDelay) {
   });
 }
 
+// The old 15-instrument layout keeps loops in bytes, so a played part (the
+// loop's end) can end on any byte: at 16 x 256, one past it and one short of it.
+constexpr char kOddPlayedParts[] = R"(
+signature none
+order 0
+instrument 1 "at" wave=square length=4098 loop=0,4096
+instrument 2 "above" wave=square length=4098 loop=0,4097
+instrument 3 "below" wave=square length=4098 loop=0,4095
+pattern 0
+)";
+
 TEST_F(Effects, SampleOffsetStaysWithinThePlayedPart) {
   struct Case {
     const char* cell;
     uint16_t offset;
+    const char* header = kHeader;
   };
   const Case cases[] = {
-      {"C-2 01 900", 0},                           // no memory: 900 means no offset
-      {"C-2 01 90F", 3840}, {"C-2 01 9FF", 3999},  // 0xFF00 is past the 4000-byte sample: its last byte
-      {"C-2 01 910", 3999},                        // 4096 likewise
-      {"C-2 04 901", 63},                          // the played part ends with the loop, at 64
-      {"C-2 05 905", 0},                           // a sample without data has no byte to go to
+      {"C-2 01 900", 0},  // no memory: 900 means no offset
+      {"C-2 01 90F", 3840},
+      {"C-2 01 9FF", 3999},                   // 0xFF00 is past the 4000-byte sample: its last byte
+      {"C-2 01 910", 3999},                   // 4096 likewise
+      {"C-2 04 901", 63},                     // the played part ends with the loop, at 64
+      {"C-2 05 905", 0},                      // a sample without data has no byte to go to
+      {"C-2 01 910", 4095, kOddPlayedParts},  // 4096 is the end of the played part: its last byte
+      {"C-2 02 910", 4096, kOddPlayedParts},  // one byte more to play: the offset itself
+      {"C-2 03 910", 4094, kOddPlayedParts},  // one byte less: its last byte
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.cell);
+    SCOPED_TRACE(testing::Message() << c.cell << (c.header == kHeader ? "" : " with a loop in bytes"));
     ResetEngine();
-    Load(std::string(kHeader) + "00 " + c.cell + "\n");
+    Load(std::string(c.header) + "00 " + c.cell + "\n");
     ProcessRow();
     EXPECT_EQ(Channels[0].SampleOffset, c.offset);
   }
