@@ -6,17 +6,10 @@
 #include <cstring>
 
 #include "host/window/changed_rows.h"
+#include "host/window/pixel_rows.h"
 
 namespace host {
 namespace {
-
-// a and b mixed by weight / 256 of b, each of the four bytes on its own, rounded.
-uint32_t Mix(uint32_t a, uint32_t b, uint32_t weight) {
-  const uint32_t keep = kFullWeight - weight;
-  const uint32_t even = ((a & 0x00FF00FF) * keep + (b & 0x00FF00FF) * weight + 0x00800080) >> 8;
-  const uint32_t odd = ((a >> 8 & 0x00FF00FF) * keep + (b >> 8 & 0x00FF00FF) * weight + 0x00800080);
-  return (even & 0x00FF00FF) | (odd & 0xFF00FF00);
-}
 
 uint32_t* SurfaceRow(SDL_Surface* surface, const ViewRect& view, int y) {
   return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
@@ -34,6 +27,7 @@ bool SurfacePainter::Usable() const {
 void SurfacePainter::Fit(const platform::Frame& frame, const ViewRect& view) {
   if (frame.width == fitted_width_ && frame.height == fitted_height_ && view == fitted_view_) return;
   columns_ = SharpTaps(frame.width, view.width);
+  column_blocks_ = BlocksOf(columns_, frame.width);
   rows_ = SharpTaps(frame.height, view.height);
   fitted_width_ = frame.width;
   fitted_height_ = frame.height;
@@ -48,10 +42,7 @@ void SurfacePainter::ExpandRow(const platform::Frame& frame, int source_y, const
     source_row_[x] = (uint32_t{in[0]} << format.Rshift) | (uint32_t{in[1]} << format.Gshift) |
                      (uint32_t{in[2]} << format.Bshift) | format.Amask;
   }
-  for (const ScaleTap& tap : columns_) {
-    const uint32_t pixel = source_row_[tap.source];
-    *out++ = tap.weight == 0 ? pixel : Mix(pixel, source_row_[tap.source + 1], tap.weight);
-  }
+  WidenRow(source_row_.data(), columns_, column_blocks_, out);
 }
 
 void SurfacePainter::Paint(const platform::Frame& frame, const platform::Frame* showing) {
@@ -103,7 +94,7 @@ void SurfacePainter::Paint(const platform::Frame& frame, const platform::Frame* 
     const uint32_t* above = SurfaceRow(surface, view, y - 1);
     const uint32_t* below = SurfaceRow(surface, view, y + 1);
     uint32_t* row = SurfaceRow(surface, view, y);
-    for (int x = 0; x < view.width; ++x) row[x] = Mix(above[x], below[x], tap.weight);
+    MixRows(above, below, tap.weight, row, view.width);
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (fresh) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/window/live_geometry.h"
+#include "host/window/pixel_rows.h"
 #include "host/window/sharp_scaling.h"
 #include "platform/frame.h"
 
@@ -48,6 +49,7 @@ class SurfacePainter {
   int fitted_height_ = 0;
   ViewRect fitted_view_;
   std::vector<ScaleTap> columns_;
+  ColumnBlocks column_blocks_;
   std::vector<ScaleTap> rows_;
 
   std::vector<uint32_t> source_row_;

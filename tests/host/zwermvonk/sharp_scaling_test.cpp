@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/window/live_geometry.h"
+#include "host/window/pixel_rows.h"
 #include "host/window/surface_painter.h"
 
 namespace host {
@@ -55,6 +56,63 @@ TEST(SharpTaps, EverySourcePixelGetsTheSameWholeBlockAndNoTwoMixedPixelsTouch) {
         }
       }
       for (int i = 0; i < from; ++i) ASSERT_EQ(own[i], to / from) << from << " -> " << to << " at " << i;
+    }
+  }
+}
+
+TEST(MixPixels, EachByteOnItsOwnRounded) {
+  struct Case {
+    uint32_t a, b;
+    int weight;
+    uint32_t expected;
+  };
+  const Case cases[] = {
+      {0x00000000, 0xFFFFFFFF, 1, 0x01010101},  // never all of one side
+      {0x00000000, 0xFFFFFFFF, 255, 0xFEFEFEFE},
+      {0xFF000000, 0x00FF0000, 128, 0x80800000},  // 127.5 rounds up
+      {0x10203040, 0x10203040, 77, 0x10203040},   // one colour stays itself
+      {0x00FF00FF, 0xFF00FF00, 64, 0x40BF40BF},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MixPixels(c.a, c.b, c.weight), c.expected) << std::hex << c.a;
+}
+
+// Pixels that differ in every byte from their neighbours.
+std::vector<uint32_t> Stripes(int count) {
+  std::vector<uint32_t> pixels;
+  for (int i = 0; i < count; ++i) pixels.push_back(0x01030507u * static_cast<uint32_t>(i * 37 + 11));
+  return pixels;
+}
+
+TEST(WidenRow, EveryColumnIsItsTapAndNothingPastTheRowIsWritten) {
+  constexpr uint32_t kUntouched = 0xDEADBEEF;
+  for (const int from : {3, 7, 320, 720}) {
+    const std::vector<uint32_t> in = Stripes(from);
+    for (const int to : {from / 2, from, from + 1, 2 * from - 1, 2 * from, 3 * from + 2, 4 * from,
+                         5 * from + 1, 8 * from + from / 2, 17 * from}) {
+      const std::vector<ScaleTap> taps = SharpTaps(from, to);
+      std::vector<uint32_t> out(static_cast<size_t>(to) + 8, kUntouched);
+      WidenRow(in.data(), taps, BlocksOf(taps, from), out.data());
+      for (int x = 0; x < to; ++x) {
+        const ScaleTap& tap = taps[x];
+        const uint32_t expected =
+            tap.weight == 0 ? in[tap.source] : MixPixels(in[tap.source], in[tap.source + 1], tap.weight);
+        ASSERT_EQ(out[x], expected) << from << " -> " << to << " at " << x;
+      }
+      for (int x = to; x < to + 8; ++x) ASSERT_EQ(out[x], kUntouched) << from << " -> " << to << " at " << x;
+    }
+  }
+}
+
+TEST(MixRows, EveryPixelAsMixPixelsMakesIt) {
+  const std::vector<uint32_t> a = Stripes(11);
+  std::vector<uint32_t> b = Stripes(12);
+  b.erase(b.begin());
+  for (const int weight : {1, 100, 128, 255}) {
+    for (int count = 0; count <= 11; ++count) {
+      std::vector<uint32_t> out(12, 0);
+      MixRows(a.data(), b.data(), weight, out.data(), count);
+      for (int x = 0; x < count; ++x) ASSERT_EQ(out[x], MixPixels(a[x], b[x], weight)) << weight << " " << x;
+      for (int x = count; x < 12; ++x) ASSERT_EQ(out[x], 0u) << "past " << count;
     }
   }
 }
