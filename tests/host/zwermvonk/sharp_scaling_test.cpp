@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/window/changed_rows.h"
 #include "host/window/live_geometry.h"
 #include "host/window/pixel_rows.h"
 #include "host/window/surface_painter.h"
@@ -115,6 +116,29 @@ TEST(MixRows, EveryPixelAsMixPixelsMakesIt) {
       for (int x = count; x < 12; ++x) ASSERT_EQ(out[x], 0u) << "past " << count;
     }
   }
+}
+
+TEST(ChangedAreas, EveryOutputRowThatShowsAChangedSourceRowIsHandedOn) {
+  // 4 source rows on 10 output rows: 0 0 (0|1) 1 1 2 2 (2|3) 3 3, the view 7 columns at (5, 20).
+  const std::vector<ScaleTap> rows = SharpTaps(4, 10);
+  ASSERT_EQ(rows[2].weight, 128);
+  ASSERT_EQ(rows[7].weight, 128);
+  const ViewRect view{5, 20, 7, 10};
+  struct Case {
+    const char* what;
+    std::vector<bool> changed;
+    std::vector<ViewRect> expected;
+  };
+  const Case cases[] = {
+      {"nothing", {false, false, false, false}, {}},
+      {"everything", {true, true, true, true}, {{5, 20, 7, 10}}},
+      {"the first row and the mixed row after it", {true, false, false, false}, {{5, 20, 7, 3}}},
+      {"the last row and the mixed row before it", {false, false, false, true}, {{5, 27, 7, 3}}},
+      {"a row with a mixed row above it only", {false, true, false, false}, {{5, 22, 7, 3}}},
+      {"a row with a mixed row below it only", {false, false, true, false}, {{5, 25, 7, 3}}},
+      {"two apart: two areas", {true, false, false, true}, {{5, 20, 7, 3}, {5, 27, 7, 3}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ChangedAreas(rows, c.changed, view), c.expected) << c.what;
 }
 
 // A window on SDL's dummy video driver, whose surface is the screenshot.
