@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <thread>
 
 #include "host/signals/stop_signal.h"
@@ -16,6 +19,24 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::seconds kLongestWaitForShown{1};
 
+// The window test lowers the hold on the closing screen through this
+// variable (whole milliseconds, below the hold), so that a pause longer
+// than the hold takes seconds; nothing else sets it.
+constexpr const char* kTestClosingHoldVariable = "ZWERMVONK_TEST_CLOSING_HOLD_MS";
+
+std::chrono::milliseconds ClosingHold(std::chrono::milliseconds hold) {
+  const char* text = std::getenv(kTestClosingHoldVariable);
+  if (text == nullptr) return hold;
+  const std::string_view digits(text);
+  int64_t milliseconds = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), milliseconds);
+  if (error != std::errc() || end != digits.data() + digits.size() || milliseconds <= 0 ||
+      milliseconds >= hold.count()) {
+    return hold;
+  }
+  return std::chrono::milliseconds(milliseconds);
+}
+
 bool SamePicture(const platform::Frame& a, const platform::Frame& b) {
   return a.graphics == b.graphics && a.rgb == b.rgb;
 }
@@ -24,6 +45,7 @@ bool SamePicture(const platform::Frame& a, const platform::Frame& b) {
 
 std::string LiveView::Open(const ViewSettings& settings) {
   settings_ = settings;
+  settings_.closing_hold = ClosingHold(settings.closing_hold);
   return window_.Open(settings.window);
 }
 

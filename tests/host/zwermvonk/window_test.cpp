@@ -13,9 +13,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -90,7 +92,7 @@ class Child {
     if (exit_code_) return false;
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
-    exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
     return false;
   }
   // The exit code once it has ended within `limit`; killed otherwise.
@@ -98,10 +100,16 @@ class Child {
     if (!WaitFor([&] { return !Running(); }, limit)) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
-      exit_code_ = -9;
+      exit_code_ = -SIGKILL;
       return std::nullopt;
     }
     return exit_code_;
+  }
+  // For a failure's message: running, or how it ended.
+  std::string State() {
+    if (Running()) return "still running";
+    if (*exit_code_ < 0) return "killed by signal " + std::to_string(-*exit_code_);
+    return "ended with exit code " + std::to_string(*exit_code_);
   }
 
  private:
@@ -109,13 +117,35 @@ class Child {
   std::optional<int> exit_code_;
 };
 
+// A short command's outcome.
+struct CommandResult {
+  std::optional<int> exit_code;  // none: stopped after 20 s
+  std::string out;
+  std::string err;
+  bool Succeeded() const { return exit_code == 0; }
+  // Why it failed, for a test's message.
+  std::string Why() const {
+    if (!exit_code) return "no answer within 20 s";
+    return "exit code " + std::to_string(*exit_code) + (err.empty() ? "" : ", saying: " + err);
+  }
+};
+
+CommandResult RunCommand(const std::vector<std::string>& argv, const fs::path& scratch) {
+  const fs::path out = scratch / "command.out";
+  const fs::path err = scratch / "command.err";
+  Child child(argv, scratch, out, err);
+  CommandResult result;
+  result.exit_code = child.Wait(20s);
+  result.out = ReadFile(out);
+  result.err = ReadFile(err);
+  return result;
+}
+
 // A short command's standard output, or nothing when it failed.
 std::optional<std::string> Output(const std::vector<std::string>& argv, const fs::path& scratch) {
-  const fs::path out = scratch / "command.out";
-  Child child(argv, scratch, out, scratch / "command.err");
-  const std::optional<int> code = child.Wait(20s);
-  if (code != 0) return std::nullopt;
-  return ReadFile(out);
+  CommandResult result = RunCommand(argv, scratch);
+  if (!result.Succeeded()) return std::nullopt;
+  return std::move(result.out);
 }
 
 // An X server of our own (Xvfb, on a display number it picks) with a window
@@ -124,7 +154,10 @@ class XDisplay {
  public:
   explicit XDisplay(const fs::path& scratch) : scratch_(scratch) {
     int pipe_fds[2];
-    if (pipe(pipe_fds) != 0) return;
+    if (pipe(pipe_fds) != 0) {
+      problem_ = std::string("no pipe for Xvfb's display number: ") + std::strerror(errno);
+      return;
+    }
     {
       // Xvfb writes the display number it took to the pipe once it is ready.
       const std::string fd = std::to_string(pipe_fds[1]);
@@ -138,21 +171,33 @@ class XDisplay {
     char c = 0;
     while (read(pipe_fds[0], &c, 1) == 1 && c != '\n') number += c;
     close(pipe_fds[0]);
-    if (number.empty()) return;
+    if (number.empty()) {
+      problem_ = "Xvfb gave no display number; it has " + server_->State() +
+                 ", saying: " + ReadFile(scratch / "xvfb.err");
+      return;
+    }
     display_ = ":" + number;
     setenv("DISPLAY", display_.c_str(), 1);
     window_manager_.emplace(std::vector<std::string>{"openbox"}, scratch, scratch / "wm.out",
                             scratch / "wm.err");
     // Ready once it has claimed the screen.
+    CommandResult root;
     ready_ = WaitFor(
         [&] {
-          const std::optional<std::string> root =
-              Output({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, scratch_);
-          return root && root->find("window id") != std::string::npos;
+          root = RunCommand({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, scratch_);
+          return root.Succeeded() && root.out.find("window id") != std::string::npos;
         },
         60s);
+    if (!ready_) {
+      problem_ = "the window manager (openbox) did not claim display " + display_ + " within 60 s; it has " +
+                 window_manager_->State() + ", saying: " + ReadFile(scratch / "wm.err") +
+                 "; xprop -root said: " + root.out + " (" + root.Why() + "); Xvfb has " + server_->State() +
+                 ", saying: " + ReadFile(scratch / "xvfb.err");
+    }
   }
   bool Ready() const { return ready_; }
+  // Why it is not ready.
+  const std::string& Problem() const { return problem_; }
   const std::string& Name() const { return display_; }
 
  private:
@@ -161,6 +206,7 @@ class XDisplay {
   std::optional<Child> window_manager_;
   std::string display_;
   bool ready_ = false;
+  std::string problem_;
 };
 
 struct Image {
@@ -327,12 +373,13 @@ class WindowTest : public ::testing::Test {
       }
     }
     display_.emplace(dir_.Path());
-    ASSERT_TRUE(display_->Ready()) << ReadFile(dir_ / "xvfb.err") << ReadFile(dir_ / "wm.err");
+    ASSERT_TRUE(display_->Ready()) << display_->Problem();
   }
 
   // zwermvonk started from the test's folder (its data is found beside the program),
   // its output in NAME.out and NAME.err; waits for its window.
-  std::unique_ptr<Child> Start(const char* name, const std::vector<std::string>& args) {
+  std::unique_ptr<Child> Start(const char* name, const std::vector<std::string>& args,
+                               const std::vector<std::pair<std::string, std::string>>& environment = {}) {
     std::vector<std::string> argv{std::string(kBinDir) + "/zwermvonk"};
     argv.insert(argv.end(), args.begin(), args.end());
     // In a sanitizer build the leak check would report what the X and D-Bus client libraries keep
@@ -340,25 +387,34 @@ class WindowTest : public ::testing::Test {
     const char* sanitizer_options = std::getenv("ASAN_OPTIONS");
     const std::string without_leak_check =
         std::string(sanitizer_options != nullptr ? sanitizer_options : "") + ":detect_leaks=0";
-    auto child = std::make_unique<Child>(
-        argv, dir_.Path(), dir_.Path() / (std::string(name) + ".out"),
-        dir_.Path() / (std::string(name) + ".err"),
-        std::vector<std::pair<std::string, std::string>>{{"SDL_AUDIODRIVER", "disk"},
-                                                         {"SDL_DISKAUDIOFILE", (dir_ / "audio.raw").string()},
-                                                         {"SDL_VIDEODRIVER", "x11"},
-                                                         {"ASAN_OPTIONS", without_leak_check}});
-    const std::optional<std::string> found =
-        Output({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Zwermvonk$"}, dir_.Path());
-    window_ = found ? found->substr(0, found->find('\n')) : "";
+    std::vector<std::pair<std::string, std::string>> variables{
+        {"SDL_AUDIODRIVER", "disk"},
+        {"SDL_DISKAUDIOFILE", (dir_ / "audio.raw").string()},
+        {"SDL_VIDEODRIVER", "x11"},
+        {"ASAN_OPTIONS", without_leak_check}};
+    variables.insert(variables.end(), environment.begin(), environment.end());
+    auto child = std::make_unique<Child>(argv, dir_.Path(), dir_.Path() / (std::string(name) + ".out"),
+                                         dir_.Path() / (std::string(name) + ".err"), variables);
+    const CommandResult found =
+        RunCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Zwermvonk$"}, dir_.Path());
+    window_ = found.Succeeded() ? found.out.substr(0, found.out.find('\n')) : "";
+    start_problem_.clear();
+    if (window_.empty()) {
+      start_problem_ = std::string("no window named Zwermvonk appeared: xdotool search ") + found.Why() +
+                       "; zwermvonk has " + child->State() +
+                       ", saying: " + ReadFile(dir_.Path() / (std::string(name) + ".err"));
+    }
     return child;
   }
 
   void Key(const std::string& key) {
-    ASSERT_TRUE(Output({"xdotool", "key", "--window", window_, key}, dir_.Path())) << key;
+    const CommandResult sent = RunCommand({"xdotool", "key", "--window", window_, key}, dir_.Path());
+    ASSERT_TRUE(sent.Succeeded()) << "xdotool key " << key << ": " << sent.Why();
   }
   // A key that closes the window: only its press is sent, as the window is gone before a release.
   void LastKey(const std::string& key) {
-    ASSERT_TRUE(Output({"xdotool", "keydown", "--window", window_, key}, dir_.Path())) << key;
+    const CommandResult sent = RunCommand({"xdotool", "keydown", "--window", window_, key}, dir_.Path());
+    ASSERT_TRUE(sent.Succeeded()) << "xdotool keydown " << key << ": " << sent.Why();
   }
 
   // The `count`-th "window" line of kind `kind` in the event log, once it is there.
@@ -444,6 +500,7 @@ class WindowTest : public ::testing::Test {
   TestDirectory dir_;
   std::optional<XDisplay> display_;
   std::string window_;
+  std::string start_problem_;  // why Start found no window
 };
 
 TEST_F(WindowTest, InRealTimePausesShowTheRecordedFramesAndF11AndF12Work) {
@@ -466,10 +523,12 @@ TEST_F(WindowTest, InRealTimePausesShowTheRecordedFramesAndF11AndF12Work) {
     followed.emplace(dir_.Path() / ("live-" + std::to_string(attempt) + ".events"));
     live = Start("live", {"--max-seconds", "5", "--events", followed->Path().string(), "--wav",
                           (dir_ / "live.wav").string()});
-    ASSERT_FALSE(window_.empty()) << ReadFile(dir_ / "live.err");
+    ASSERT_FALSE(window_.empty()) << start_problem_;
     Key("space");
     in_log = WindowLine(*followed, "pause", 1);
-    ASSERT_TRUE(in_log) << followed->Text() << ReadFile(dir_ / "live.err");
+    ASSERT_TRUE(in_log) << "no pause line within 20 s of Space; zwermvonk has " << live->State()
+                        << "; the event log so far:\n"
+                        << followed->Text() << "its errors: " << ReadFile(dir_ / "live.err");
     if (in_log->milliseconds < 679.6) break;
   }
   const FollowedOutput& events = *followed;
@@ -555,9 +614,12 @@ TEST_F(WindowTest, InRealTimePausesShowTheRecordedFramesAndF11AndF12Work) {
 }
 
 TEST_F(WindowTest, AsFastAsPossibleAPauseInTheTunnelAndTheHeldCreditsShowTheRecordedFrames) {
+  // The hold on the credits lowered to 3 s, so that a pause longer than it is short.
+  constexpr auto kHold = 3s;
   const FollowedOutput events(dir_ / "fast.events");
-  std::unique_ptr<Child> fast = Start("fast", {"--fast", "--events", events.Path().string()});
-  ASSERT_FALSE(window_.empty()) << ReadFile(dir_ / "fast.err");
+  std::unique_ptr<Child> fast = Start("fast", {"--fast", "--events", events.Path().string()},
+                                      {{"ZWERMVONK_TEST_CLOSING_HOLD_MS", "3000"}});
+  ASSERT_FALSE(window_.empty()) << start_problem_;
   ASSERT_TRUE(LogHas(events, "\tscene\ttunnel\tstart", 120s)) << events.Text();
   Key("space");
   const std::optional<ReportedFrame> in_tunnel = WindowLine(events, "pause", 1);
@@ -565,14 +627,27 @@ TEST_F(WindowTest, AsFastAsPossibleAPauseInTheTunnelAndTheHeldCreditsShowTheReco
   EXPECT_GT(in_tunnel->milliseconds, 102696.4) << "not paused in the tunnel";
   const std::optional<Image> tunnel_shot = Capture();
   Key("space");
-  // The program has ended: the window holds the credits; Space pauses the hold, another key ends it.
+  // The program has ended: the window holds the credits. P pauses the hold for longer than the hold
+  // lasts; resumed, the hold runs out by itself.
   const std::optional<ReportedFrame> closing = WindowLine(events, "closing", 1);
   ASSERT_TRUE(closing) << events.Text();
-  Key("space");
+  Key("p");
+  std::this_thread::sleep_for(kHold + 1s);
+  EXPECT_TRUE(fast->Running()) << "the hold ran out while paused: zwermvonk has " << fast->State();
   const std::optional<Image> credits_shot = Capture();
+  Key("p");
+  const auto resumed = Clock::now();
+  EXPECT_EQ(fast->Wait(30s), 0) << ReadFile(dir_ / "fast.err");
+  EXPECT_LT(Clock::now() - resumed, kHold + 5s) << "the resumed hold did not run out";
+
+  // At its full length, a key other than the window's own ends the hold at once.
+  const FollowedOutput full_hold_events(dir_ / "held.events");
+  std::unique_ptr<Child> held = Start("held", {"--fast", "--events", full_hold_events.Path().string()});
+  ASSERT_FALSE(window_.empty()) << start_problem_;
+  ASSERT_TRUE(WindowLine(full_hold_events, "closing", 1)) << full_hold_events.Text();
   const auto key_sent = Clock::now();
   LastKey("Return");
-  EXPECT_EQ(fast->Wait(30s), 0) << ReadFile(dir_ / "fast.err");
+  EXPECT_EQ(held->Wait(30s), 0) << ReadFile(dir_ / "held.err");
   EXPECT_LT(Clock::now() - key_sent, 5s) << "the key did not end the hold";
 
   const Recording recording = RecordHeadless({in_tunnel->number});
