@@ -111,15 +111,10 @@ void LiveWindow::Upload(SDL_Texture* texture, const platform::Frame& frame) {
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
-  const SDL_PixelFormat& f = *texture_format_;
-  const uint8_t* in = frame.rgb.data();
+  const PixelLayout layout = LayoutOf(*texture_format_);
   for (int y = 0; y < frame.height; ++y) {
-    uint32_t* out =
-        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch);
-    for (int x = 0; x < frame.width; ++x, in += 3) {
-      out[x] = (uint32_t{in[0]} << f.Rshift) | (uint32_t{in[1]} << f.Gshift) | (uint32_t{in[2]} << f.Bshift) |
-               f.Amask;
-    }
+    PackRow(&frame.rgb[static_cast<size_t>(y) * frame.width * 3], frame.width, layout,
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch));
   }
   SDL_UnlockTexture(texture);
 }

@@ -1,10 +1,30 @@
 #include "host/window/pixel_rows.h"
 
+#include <cstring>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace host {
+
+void PackRow(const uint8_t* rgb, int count, const PixelLayout& layout, uint32_t* out) {
+  int x = 0;
+  if (layout.red_shift == 16 && layout.green_shift == 8 && layout.blue_shift == 0) {
+    // The usual layout, X11's among them: one load of R, G, B and the next
+    // pixel's R, turned round, is the pixel. The last pixel is read alone,
+    // as the load would run past the row.
+    for (; x + 1 < count; ++x, rgb += 3) {
+      uint32_t bytes = 0;
+      std::memcpy(&bytes, rgb, 4);
+      out[x] = (__builtin_bswap32(bytes) >> 8) | layout.alpha;
+    }
+  }
+  for (; x < count; ++x, rgb += 3) {
+    out[x] = (uint32_t{rgb[0]} << layout.red_shift) | (uint32_t{rgb[1]} << layout.green_shift) |
+             (uint32_t{rgb[2]} << layout.blue_shift) | layout.alpha;
+  }
+}
 
 uint32_t MixPixels(uint32_t a, uint32_t b, int weight) {
   const uint32_t w = static_cast<uint32_t>(weight);

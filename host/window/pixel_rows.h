@@ -10,6 +10,17 @@
 
 namespace host {
 
+// Where a surface keeps each colour of a 32-bit pixel.
+struct PixelLayout {
+  int red_shift = 16;
+  int green_shift = 8;
+  int blue_shift = 0;
+  uint32_t alpha = 0;  // the bits set in every pixel
+};
+
+// count pixels of 8-bit R, G, B at rgb as 32-bit pixels at out.
+void PackRow(const uint8_t* rgb, int count, const PixelLayout& layout, uint32_t* out);
+
 // a and b mixed by weight / 256 of b, each byte rounded.
 uint32_t MixPixels(uint32_t a, uint32_t b, int weight);
 

@@ -19,6 +19,10 @@ uint32_t* SurfaceRow(SDL_Surface* surface, const ViewRect& view, int y) {
 
 }  // namespace
 
+PixelLayout LayoutOf(const SDL_PixelFormat& format) {
+  return {format.Rshift, format.Gshift, format.Bshift, format.Amask};
+}
+
 bool SurfacePainter::Usable() const {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   return surface != nullptr && surface->format->BytesPerPixel == 4;
@@ -37,11 +41,8 @@ void SurfacePainter::Fit(const platform::Frame& frame, const ViewRect& view) {
 void SurfacePainter::ExpandRow(const platform::Frame& frame, int source_y, const SDL_PixelFormat& format,
                                uint32_t* out) {
   source_row_.resize(frame.width);
-  const uint8_t* in = &frame.rgb[static_cast<size_t>(source_y) * frame.width * 3];
-  for (int x = 0; x < frame.width; ++x, in += 3) {
-    source_row_[x] = (uint32_t{in[0]} << format.Rshift) | (uint32_t{in[1]} << format.Gshift) |
-                     (uint32_t{in[2]} << format.Bshift) | format.Amask;
-  }
+  PackRow(&frame.rgb[static_cast<size_t>(source_y) * frame.width * 3], frame.width, LayoutOf(format),
+          source_row_.data());
   WidenRow(source_row_.data(), columns_, column_blocks_, out);
 }
 

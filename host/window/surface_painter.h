@@ -21,6 +21,9 @@ struct SDL_PixelFormat;
 
 namespace host {
 
+// The colours' places in a surface of that format.
+PixelLayout LayoutOf(const SDL_PixelFormat& format);
+
 class SurfacePainter {
  public:
   SurfacePainter(SDL_Window* window, Scaling scaling) : window_(window), scaling_(scaling) {}

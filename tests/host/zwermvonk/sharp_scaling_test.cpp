@@ -61,6 +61,29 @@ TEST(SharpTaps, EverySourcePixelGetsTheSameWholeBlockAndNoTwoMixedPixelsTouch) {
   }
 }
 
+TEST(PackRow, EachPixelsColoursGoWhereTheLayoutSays) {
+  const std::vector<uint8_t> rgb = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99};
+  struct Case {
+    PixelLayout layout;
+    std::vector<uint32_t> expected;
+  };
+  const Case cases[] = {
+      {{16, 8, 0, 0}, {0x112233, 0x445566, 0x778899}},
+      {{16, 8, 0, 0xFF000000}, {0xFF112233, 0xFF445566, 0xFF778899}},
+      {{0, 8, 16, 0}, {0x332211, 0x665544, 0x998877}},
+      {{24, 16, 8, 0xFF}, {0x112233FF, 0x445566FF, 0x778899FF}},
+  };
+  for (const Case& c : cases) {
+    for (int count = 0; count <= 3; ++count) {
+      std::vector<uint32_t> out(3, 0);
+      PackRow(rgb.data(), count, c.layout, out.data());
+      for (int x = 0; x < 3; ++x) {
+        EXPECT_EQ(out[x], x < count ? c.expected[x] : 0u) << c.layout.red_shift << " " << count << " " << x;
+      }
+    }
+  }
+}
+
 TEST(MixPixels, EachByteOnItsOwnRounded) {
   struct Case {
     uint32_t a, b;
