@@ -67,6 +67,11 @@ std::string PngSequenceWriter::Finish() {
   return Error();
 }
 
+std::optional<uint64_t> PngSequenceWriter::LastNumberWritten() const {
+  std::lock_guard lock(mutex_);
+  return last_number_written_;
+}
+
 std::string PngSequenceWriter::Error() const {
   std::lock_guard lock(mutex_);
   return error_;
@@ -101,7 +106,10 @@ void PngSequenceWriter::WriteInTurn(std::unique_lock<std::mutex>& lock) {
       lock.unlock();
       error = WriteOutputFile(folder_ + "/" + prefix_ + name, last_png_.data(), last_png_.size());
       lock.lock();
-      if (error.empty()) ++files_written_;
+      if (error.empty()) {
+        ++files_written_;
+        last_number_written_ = file.number;
+      }
     }
     if (error_.empty() && !error.empty()) {
       error_ = error;

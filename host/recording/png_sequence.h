@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,6 +42,8 @@ class PngSequenceWriter {
   // Waits until every picture added is written; returns the first error.
   std::string Finish();
   uint64_t FilesWritten() const { return files_written_; }
+  // The number of the last file written, none before the first.
+  std::optional<uint64_t> LastNumberWritten() const;
   // The first file's failure, empty while there is none.
   std::string Error() const;
 
@@ -81,6 +84,7 @@ class PngSequenceWriter {
   std::map<uint64_t, Encoded> encoded_;  // by index, waiting for their turn
   bool writing_ = false;
   std::string error_;
+  std::optional<uint64_t> last_number_written_;
   // The last file's bytes, used only by the thread writing.
   std::vector<uint8_t> last_png_;
   std::atomic<bool> failed_{false};

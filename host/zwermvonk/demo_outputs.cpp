@@ -5,10 +5,13 @@
 
 #include "demo/data_files.h"
 #include "host/files/output_file.h"
+#include "host/recording/frame_files.h"
 #include "host/terminal/progress_line.h"
 
 namespace host {
 namespace {
+
+constexpr const char* kFramePrefix = "frame_";
 
 // A frame's picture, at the size of its mode.
 RgbView FramePicture(const platform::Frame& frame) { return {frame.rgb.data(), frame.width, frame.height}; }
@@ -29,7 +32,13 @@ std::string DemoOutputs::Open(const DemoOptions& options, platform::Machine& mac
     std::filesystem::create_directories(options.frames_directory, error);
     if (error) return "cannot create " + options.frames_directory + ": " + error.message();
     if (std::string problem = CheckOutputFolder(options.frames_directory); !problem.empty()) return problem;
-    frames_.emplace(options.frames_directory, "frame_", AvailableProcessors());
+    // A folder holds one run's frames, as --dump keeps to an empty folder.
+    if (!options.force && !FrameFileNumbers(options.frames_directory, kFramePrefix).empty()) {
+      return "--frames " + options.frames_directory +
+             " holds the frame files of an earlier run (--force replaces them)";
+    }
+    frames_directory_ = options.frames_directory;
+    frames_.emplace(options.frames_directory, kFramePrefix, AvailableProcessors());
   }
   if (!options.wav_file.empty()) {
     if (machine.Gf1() == nullptr) return "--wav needs a sound card in the machine";
@@ -101,6 +110,12 @@ std::string DemoOutputs::Close() {
   std::string error = Error();
   if (frames_) {
     if (std::string frames_error = frames_->Finish(); error.empty()) error = frames_error;
+    // An earlier run's frames past this one's last go, so the folder holds one run.
+    if (std::string removed =
+            RemoveFrameFilesAfter(frames_directory_, kFramePrefix, frames_->LastNumberWritten());
+        error.empty()) {
+      error = removed;
+    }
   }
   if (std::string wav_error = wav_.Close(); error.empty()) error = wav_error;
   if (std::string events_error = events_.Close(); error.empty()) error = events_error;

@@ -62,6 +62,7 @@ class DemoOutputs {
   std::string wav_error_;
   std::optional<PngSequenceWriter> frames_;
   std::string frames_error_;
+  std::string frames_directory_;
   VideoRecording video_;
 };
 

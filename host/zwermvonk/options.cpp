@@ -26,6 +26,7 @@ enum Option {
   kIntegerScaling,
   kData,
   kFrames,
+  kForce,
   kWav,
   kEvents,
   kRecord,
@@ -45,6 +46,8 @@ constexpr cli::OptionSpec kOptions[] = {
     {kData, "--data", "DIR", "read kobaltje.mod and kobaltje.gfx from DIR"},
     {kFrames, "--frames", "DIR",
      "write every frame as DIR/frame_NNNNNN.png by its number (320x200 RGB, text frames 720x400)"},
+    {kForce, "--force", "",
+     "let --frames replace the frame files its folder holds (those past the run's are removed)"},
     {kWav, "--wav", "FILE", "write the sound card's output (16-bit stereo) as a WAV file"},
     {kEvents, "--events", "FILE", "write the event log: mode changes, scene starts and ends, position waits"},
     {kRecord, "--record", "FILE",
@@ -137,6 +140,9 @@ std::string Read(const cli::GivenOption& given, DemoOptions& o) {
       return cli::ReadPath(given.name, given.value, &o.data_directory);
     case kFrames:
       return cli::ReadPath(given.name, given.value, &o.frames_directory);
+    case kForce:
+      o.force = true;
+      return {};
     case kWav:
       return cli::ReadPath(given.name, given.value, &o.wav_file);
     case kEvents:

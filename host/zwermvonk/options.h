@@ -23,6 +23,7 @@ struct DemoOptions {
   bool fast = false;             // as fast as possible instead of real time
   std::string data_directory;    // where kobaltje.mod and kobaltje.gfx are read; empty: look for them
   std::string frames_directory;  // one PNG per graphics frame
+  bool force = false;            // replace the frame files --frames_directory holds
   std::string wav_file;          // the card's output
   std::string events_file;       // the program's event log
   std::string record_file;       // a video with sound

@@ -199,6 +199,38 @@ TEST(DemoFiles, AStopClosesEveryOutputWhole) {
   }
 }
 
+// A --frames folder holds one run's frames: one that holds frame files is
+// refused, unless --force, which then removes those past the new run's last.
+TEST(DemoFiles, AFramesFolderWithAnEarlierRunsFramesIsRefusedUnlessForced) {
+  TestFolder dir;
+  fs::create_directories(dir / "frames");
+  for (const char* name : {"frame_000001.png", "frame_009999.png", "notes.txt", "frame_x.png"}) {
+    test_support::WriteText(dir / "frames" / name, "earlier");
+  }
+  const ProgramRun refused = Demo(dir, {"--headless", "--fast", "--max-seconds", "1", "--frames", "frames"});
+  EXPECT_EQ(refused.exit_code, 2);
+  EXPECT_EQ(refused.err,
+            "zwermvonk: --frames frames holds the frame files of an earlier run (--force replaces them)\n");
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(FolderListing(dir / "frames"), "frame_000001.png frame_009999.png frame_x.png notes.txt");
+
+  const ProgramRun forced =
+      Demo(dir, {"--headless", "--fast", "--max-seconds", "1", "--frames", "frames", "--force"});
+  EXPECT_EQ(forced.exit_code, 124) << forced.err;
+  size_t frames = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir / "frames")) {
+    const std::string name = entry.path().filename().string();
+    if (name == "notes.txt" || name == "frame_x.png") continue;
+    EXPECT_TRUE(WholePng(entry.path())) << name;
+    ++frames;
+  }
+  // Frames 0 to 69 of the first second, nothing of the earlier run's.
+  EXPECT_EQ(frames, 70u);
+  EXPECT_TRUE(fs::exists(dir / "frames/frame_000069.png"));
+  EXPECT_FALSE(fs::exists(dir / "frames/frame_009999.png"));
+  EXPECT_EQ(ReadText(dir / "frames/notes.txt"), "earlier");
+}
+
 // The console text's reader going away (`| head -c1`) ends the run as a
 // stop does, quietly and with the code a pipeline expects: the outputs
 // closed whole, no temporary left.
