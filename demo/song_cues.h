@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "player/song_path.h"
@@ -35,3 +36,8 @@ inline constexpr std::array<SongPathPosition, 12> kSceneCues{{
 // It assumes the scenes see every position of the path: a song whose rows
 // pass faster than a scene polls may still slip past a cue it could meet.
 std::optional<size_t> FirstCueNeverMet(const SongPath& path);
+
+// The step of the path (counted on round its loop, as the song plays on) at
+// which the waits meet the last cue, where the scenes end; nothing when one
+// is never met.
+std::optional<uint64_t> StepMeetingTheLastCue(const SongPath& path);

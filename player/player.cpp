@@ -82,6 +82,7 @@ PlayerSnapshot ReadPlayerSnapshot() {
   snapshot.speed = static_cast<uint8_t>(SongPosition.Speed);
   snapshot.ticks_per_second = TickRateOfIncrement(TempoIncrement);
   snapshot.channels = PlayedChannels();
+  snapshot.interrupts = MillisecondCounter;
   for (int k = 0; k < snapshot.channels; ++k) {
     const ChannelState& channel = Channels[k];
     snapshot.channel[k].volume = channel.Frequency == 0 ? 0 : static_cast<uint8_t>(channel.Volume);

@@ -47,6 +47,7 @@ struct PlayerSnapshot {
   uint8_t speed = 0;              // ticks per row
   uint16_t ticks_per_second = 0;  // the tick rate the tempo clock runs at
   int channels = 0;               // the channels the song plays: 4, 6 or 8
+  uint32_t interrupts = 0;        // the player's timer interrupts since StartMusic
   std::array<ChannelSnapshot, kMostChannels> channel{};
 };
 // Where the song is and what each channel plays, read between two interrupts.

@@ -34,3 +34,14 @@ uint64_t AdvanceToRowStep(SongClock& clock, const SongPathTempo& row) {
   if (row.tick_rate != 0) clock.increment = TempoIncrementOfTickRate(row.tick_rate);
   return interrupts;
 }
+
+uint64_t InterruptsToStep(const SongPath& path, SongClock clock, uint64_t step) {
+  const size_t length = path.positions.size();
+  const size_t cycle = length - path.loop_start;
+  uint64_t interrupts = 0;
+  for (uint64_t k = 1; k <= step; ++k) {
+    const uint64_t at = k < length ? k : path.loop_start + (k - path.loop_start) % cycle;
+    interrupts += AdvanceToRowStep(clock, path.tempo[at]);
+  }
+  return interrupts;
+}

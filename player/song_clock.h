@@ -23,3 +23,7 @@ SongClock CurrentSongClock();
 // Takes the clock to the next row step and the settings that row makes;
 // returns the interrupts that took (the step comes on the last of them).
 uint64_t AdvanceToRowStep(SongClock& clock, const SongPathTempo& row);
+
+// The timer interrupts from the clock's state to step `step` of the path,
+// which past its end goes round its loop (step 0: none).
+uint64_t InterruptsToStep(const SongPath& path, SongClock clock, uint64_t step);

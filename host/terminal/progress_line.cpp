@@ -3,6 +3,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace host {
 namespace {
 
@@ -15,15 +17,29 @@ size_t TerminalWidth(std::FILE* stream) {
   return kAssumedWidth;
 }
 
+// "1:23.4"
+std::string Time(double seconds) {
+  const int minutes = static_cast<int>(seconds / 60);
+  char text[32];
+  std::snprintf(text, sizeof text, "%d:%04.1f", minutes, seconds - minutes * 60);
+  return text;
+}
+
 }  // namespace
 
 std::string ProgressText(const Progress& progress) {
-  const int minutes = static_cast<int>(progress.virtual_seconds / 60);
-  const double seconds = progress.virtual_seconds - minutes * 60;
+  std::string time = Time(progress.virtual_seconds);
+  if (progress.total_seconds && *progress.total_seconds > 0) {
+    // Never past the end, however the run's own end lands against its plan.
+    const double done = std::min(progress.virtual_seconds / *progress.total_seconds, 1.0);
+    char share[16];
+    std::snprintf(share, sizeof share, " %d %%", static_cast<int>(done * 100));
+    time += " / " + Time(*progress.total_seconds) + share;
+  }
   const double speed = progress.real_seconds > 0 ? progress.virtual_seconds / progress.real_seconds : 0;
   char text[128];
-  std::snprintf(text, sizeof text, "order %3u row %2u | %d:%04.1f | %.1fx real time", progress.order,
-                progress.row, minutes, seconds, speed);
+  std::snprintf(text, sizeof text, "order %3u row %2u | %s | %.1fx real time", progress.order, progress.row,
+                time.c_str(), speed);
   std::string line = text;
   if (!progress.outputs.empty()) line += " | " + progress.outputs;
   return line;

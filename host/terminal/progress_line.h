@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace host {
@@ -17,10 +18,11 @@ struct Progress {
   uint8_t row = 0;
   double virtual_seconds = 0;
   double real_seconds = 0;
-  std::string outputs;  // "1234 frames, 21.5 MB of video"
+  std::string outputs;                  // "1234 frames, 21.5 MB of video"
+  std::optional<double> total_seconds;  // the virtual time the run will end at, when known
 };
 
-// "order 12 row 34 | 1:23.4 | 9.5x real time | 1234 frames"
+// "order 12 row 34 | 1:23.4 / 2:26.7 57 % | 9.5x real time | 1234 frames"
 std::string ProgressText(const Progress& progress);
 
 // "21.5 MB"

@@ -1,6 +1,6 @@
 #include "host/zwermplay/song_plan.h"
 
-#include "platform/clock.h"
+#include "host/common/song_time.h"
 
 namespace zwermplay {
 namespace {
@@ -11,10 +11,6 @@ bool StartsPattern(const SongPathPosition& before, const SongPathPosition& after
 }
 
 }  // namespace
-
-double InterruptSeconds(uint64_t interrupts) {
-  return static_cast<double>(interrupts) * kPlayerTimerDivisor / static_cast<double>(platform::kPitInputHz);
-}
 
 std::optional<double> PlanRunSeconds(uint8_t start_order, SongClock clock, SongEndRule rule) {
   if (!rule.CanEnd()) return std::nullopt;
@@ -34,7 +30,8 @@ std::optional<double> PlanRunSeconds(uint8_t start_order, SongClock clock, SongE
     interrupts += AdvanceToRowStep(clock, path.tempo[at(k)]);
     const SongPathPosition& before = path.positions[at(k - 1)];
     const SongPathPosition& after = path.positions[at(k)];
-    if (StartsPattern(before, after) && rule.EndsAtPattern(after.order)) return InterruptSeconds(interrupts);
+    if (StartsPattern(before, after) && rule.EndsAtPattern(after.order))
+      return host::InterruptSeconds(interrupts);
   }
 }
 

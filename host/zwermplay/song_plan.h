@@ -16,7 +16,4 @@ namespace zwermplay {
 // that only a length of time ends).
 std::optional<double> PlanRunSeconds(uint8_t start_order, SongClock clock, SongEndRule rule);
 
-// The time of that many timer interrupts while music plays.
-double InterruptSeconds(uint64_t interrupts);
-
 }  // namespace zwermplay

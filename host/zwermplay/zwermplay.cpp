@@ -261,6 +261,8 @@ class Program {
   std::string OpenOutputs(const RenderStart& start) {
     using host::SoundFileFormat;
     const int rate = static_cast<int>(start.sample_rate);
+    // A file's run always ends: where planned, or at the cap.
+    run_seconds_ = start.planned_seconds.value_or(kLongestSongSeconds);
     if (live_) {
       if (std::string e = device_.Open(rate); !e.empty()) {
         no_device_ = true;
@@ -299,6 +301,7 @@ class Program {
     progress.order = order;
     progress.row = row;
     progress.virtual_seconds = seconds;
+    progress.total_seconds = run_seconds_;
     progress.real_seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - progress_start_).count();
     if (wav_.IsOpen()) progress.outputs = "WAV " + host::ByteCount(wav_.FileBytes());
@@ -324,6 +327,7 @@ class Program {
   bool no_device_ = false;
   std::optional<LiveControls> live_controls_;
   std::string module_path_;  // the one playing
+  double run_seconds_ = 0;   // its run's length
   std::string summary_;
   std::vector<std::string> summary_notes_;  // what the song uses that this player does not play
   host::ProgressLine progress_;

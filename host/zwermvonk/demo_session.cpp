@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -17,6 +18,7 @@
 #include "demo/main_flow.h"
 #include "host/common/card_audio.h"
 #include "host/common/real_time_pacer.h"
+#include "host/common/song_time.h"
 #include "host/files/printable_text.h"
 #include "host/sdl/live_audio.h"
 #include "host/sdl/live_input.h"
@@ -69,6 +71,7 @@ class Session {
     const PreflightReport preflight =
         CheckBeforeRun(machine_.Profile(), [this](platform::Machine& machine) { Prepare(machine); });
     for (const std::string& notice : preflight.notices) Say("zwermvonk: %s\n", notice.c_str());
+    music_seconds_to_end_ = preflight.music_seconds_to_end;
     if (!preflight.error.empty()) {
       Say("zwermvonk: %s\n", preflight.error.c_str());
       return kExitSongNeverMeetsTheScenes;
@@ -276,6 +279,11 @@ class Session {
   // The host's turn: the outputs, then real time, then the window and the user.
   // A failed output or a stop signal ends the run here, in every mode.
   void Turn() {
+    // The scenes end at the song's last cue, a known time after the music
+    // starts; the player counts its interrupts since then.
+    if (!music_start_ && MusicPlaying) {
+      music_start_ = Seconds(machine_.Now()) - InterruptSeconds(ReadPlayerSnapshot().interrupts);
+    }
     TakeOutputs();
     if (!outputs_.Error().empty() || !console_error_.empty()) throw OutputFailed{};
     if (StopSignal() != 0) throw StopRequested{};
@@ -337,6 +345,13 @@ class Session {
 
   Progress CurrentProgress() const {
     Progress progress;
+    if (music_start_ && music_seconds_to_end_)
+      progress.total_seconds = *music_start_ + *music_seconds_to_end_;
+    // --max-seconds ends it sooner, and is known from the start.
+    if (options_.max_seconds) {
+      progress.total_seconds =
+          std::min(progress.total_seconds.value_or(*options_.max_seconds), *options_.max_seconds);
+    }
     // Read free of cost: the turn must not move the machine's clock.
     const PlayerSnapshot player = ReadPlayerSnapshot();
     progress.order = player.order;
@@ -381,6 +396,8 @@ class Session {
   bool failed_ = false;
   bool recording_instead_ = false;
   ProgressLine progress_;
+  std::optional<double> music_seconds_to_end_;  // from the song's path
+  std::optional<double> music_start_;           // the virtual time the music was first seen playing
   bool show_progress_ = false;
   bool progress_ended_ = false;
   bool console_at_line_start_ = true;

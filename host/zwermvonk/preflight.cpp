@@ -5,9 +5,11 @@
 
 #include "demo/data_files.h"
 #include "demo/song_cues.h"
+#include "host/common/song_time.h"
 #include "player/detect_gus.h"
 #include "player/entry_points.h"
 #include "player/player.h"
+#include "player/song_clock.h"
 #include "player/song_path.h"
 #include "system/system_scope.h"
 
@@ -57,7 +59,13 @@ PreflightReport CheckBeforeRun(const platform::MachineProfile& profile,
     if (std::optional<std::string> notice = PortNotice(profile)) report.notices.push_back(*notice);
     LoadModule(kModuleFileName, 0);
     // A module that does not load is the program's own to report.
-    if (ModuleLoaded) report.error = SongError();
+    if (ModuleLoaded) {
+      report.error = SongError();
+      const SongPath path = TraceSongPath();
+      if (const std::optional<uint64_t> end = StepMeetingTheLastCue(path)) {
+        report.music_seconds_to_end = InterruptSeconds(InterruptsToStep(path, StartingSongClock(), *end));
+      }
+    }
     UnloadModule();
   }
   return report;

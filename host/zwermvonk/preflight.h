@@ -6,6 +6,7 @@
 // the demo wait for ever.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ namespace host {
 struct PreflightReport {
   std::vector<std::string> notices;  // worth saying once; the run goes on
   std::string error;                 // the run would never end: not worth starting
+  // From the music's start to where the scenes end, at the song's last cue;
+  // none when the music does not load.
+  std::optional<double> music_seconds_to_end;
 };
 
 // prepare sets a machine up as the run's will be (environment, files). The

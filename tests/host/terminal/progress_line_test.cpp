@@ -97,6 +97,11 @@ TEST(ProgressText, NamesThePositionTheTimeTheSpeedAndTheOutputs) {
       {{5, 12, 34.25, 10, "2403 frames"}, "order   5 row 12 | 0:34.2 | 3.4x real time | 2403 frames"},
       {{18, 63, 125.5, 0.5, ""}, "order  18 row 63 | 2:05.5 | 251.0x real time"},
       {{0, 0, 0, 0, "WAV 1.2 MB"}, "order   0 row  0 | 0:00.0 | 0.0x real time | WAV 1.2 MB"},
+      // With the run's length: how far it is, never past all of it.
+      {{5, 12, 34.25, 10, "2403 frames", 146.68},
+       "order   5 row 12 | 0:34.2 / 2:26.7 23 % | 3.4x real time | 2403 frames"},
+      {{18, 63, 146.7, 10, "", 146.68}, "order  18 row 63 | 2:26.7 / 2:26.7 100 % | 14.7x real time"},
+      {{0, 0, 0, 0, "", 0.0}, "order   0 row  0 | 0:00.0 | 0.0x real time"},
   };
   for (const Case& c : cases) EXPECT_EQ(host::ProgressText(c.progress), c.text);
 }

@@ -19,7 +19,8 @@ TEST(RenderProgress, ALongRenderShowsWhereItIsHowFastAndWhatItWrote) {
   const test_support::ProgramRun run =
       test_support::RunOnTerminal(kProgram, {"--flac", "a.flac", "--loops", "2", kSong}, dir.path());
   EXPECT_EQ(run.exit_code, 0) << run.out;
-  for (const char* part : {"\rorder ", " row ", "x real time", " | FLAC "}) {
+  // The time out of the run's (twice through: the second from the restart at order 2), and how far.
+  for (const char* part : {"\rorder ", " row ", " / 4:36.5 ", " %", "x real time", " | FLAC "}) {
     EXPECT_NE(run.out.find(part), std::string::npos) << part << "\n" << run.out;
   }
   EXPECT_TRUE(run.out.ends_with("\x1b[K\n")) << run.out;

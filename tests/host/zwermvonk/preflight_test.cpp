@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -115,6 +116,31 @@ TEST_F(PreflightTest, SaysOnceWhenThePlayerLooksForTheCardElsewhere) {
 TEST_F(PreflightTest, NamesTheFirstCueASongNeverMeets) {
   WriteSong(kTenOrders);
   EXPECT_EQ(Check({}).error, kTenOrdersError);
+}
+
+// How long the music plays until the scenes end at the last cue (order 18,
+// row 63): rows of 0.12 s (speed 6 at 50 ticks a second), the first row
+// read at the first tick, 20 ms in. The progress line's total is made of it.
+TEST_F(PreflightTest, GivesTheMusicsTimeToTheLastCue) {
+  const std::string nineteen = "order 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\npattern 0\n";
+  const struct {
+    const char* name;
+    std::string score;
+    std::optional<double> seconds;
+  } cases[] = {
+      {"19 whole orders: row 63 of the 19th is the 1216th row", nineteen, 0.02 + 1215 * 0.12},
+      // The break row reads as row 63, so order 18 ends the scenes on its 17th row.
+      {"every order breaks at row 16", nineteen + "16 --- .. D00\n", 0.02 + (18 * 17 + 16) * 0.12},
+      {"a song that never meets them", kTenOrders, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteSong(c.score);
+    const host::PreflightReport report = Check({});
+    ASSERT_EQ(report.music_seconds_to_end.has_value(), c.seconds.has_value());
+    // The timer's clock runs 0.015 % fast of the round figures: well within half a row.
+    if (c.seconds) EXPECT_NEAR(*report.music_seconds_to_end, *c.seconds, 0.05);
+  }
 }
 
 TEST_F(PreflightTest, TheDemosOwnSongPassesAndLeavesThePlayerAsAtStart) {

@@ -29,7 +29,8 @@ TEST(Progress, AFastRunWithOutputsShowsOneLineBelowTheConsoleTextOnATerminal) {
   ASSERT_NE(line, std::string::npos) << screen;
   EXPECT_LT(line, first) << screen;
   // Position, time, speed and what was written, rewritten in place.
-  for (const char* part : {" row ", " | 0:0", "x real time", " | WAV ", " | video "}) {
+  // The time out of the run's (here --max-seconds ends it), and how far that is.
+  for (const char* part : {" row ", " | 0:0", " / 0:06.0 ", " %", "x real time", " | WAV ", " | video "}) {
     EXPECT_NE(screen.find(part), std::string::npos) << part << "\n" << screen;
   }
   // The last state stays, ended, and the run's report follows on the next line.
