@@ -14,11 +14,18 @@ namespace host {
 // folder relative to the program (bin/../share/zwermvonk).
 std::vector<std::filesystem::path> DataFolderCandidates();
 
-// The first candidate that holds both files; without one, the first candidate,
-// where the demo then reports what is missing as it always has.
+// The first candidate that holds both files; without one, the first candidate
+// (DataFileProblem then says what is missing there).
 std::filesystem::path ChooseDataFolder(const std::vector<std::filesystem::path>& candidates);
 
 // Why a folder named with --data cannot be used (empty when it can).
 std::string DataFolderProblem(const std::filesystem::path& folder);
+
+// Why a data file in the folder chosen cannot be read (missing, no regular
+// file, no access), said with where it was looked for and what to do:
+// `searched` are the candidates looked through, none when --data named the
+// folder. Empty when it can be read.
+std::string DataFileProblem(const std::filesystem::path& chosen, const char* name,
+                            const std::vector<std::filesystem::path>& searched);
 
 }  // namespace host

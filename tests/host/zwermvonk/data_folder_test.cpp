@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/host/program_run.h"
+#include "tests/host/special_files.h"
 
 namespace host {
 namespace {
@@ -93,17 +94,74 @@ TEST(DataFolder, DataOptionNamesTheFolderToReadFrom) {
   EXPECT_EQ(from_bin.exit_code, 124) << from_bin.err;
   EXPECT_NE(from_bin.out.find(kLoadedLog), std::string::npos) << from_bin.out;
 
-  // An empty folder: the demo's own report of the missing music, as from a folder without the files.
-  const auto from_empty = test_support::RunProgram(
-      program, {"--headless", "--fast", "--max-seconds", "1", "--data=empty"}, folder.path(), kNoDevices);
-  EXPECT_EQ(from_empty.exit_code, 1);
-  EXPECT_EQ(from_empty.err, "kobaltje.mod: the music could not be loaded (load result 1)\n");
-
   const auto from_nowhere =
       test_support::RunProgram(program, {"--headless", "--data", "missing"}, folder.path(), kNoDevices);
   EXPECT_EQ(from_nowhere.exit_code, 2);
   EXPECT_EQ(from_nowhere.err, "zwermvonk: --data missing: no such folder\n");
   EXPECT_EQ(from_nowhere.out, "");
+}
+
+// Music that cannot be read is said before the demo starts, with where it
+// was looked for; the pictures' failure is the demo's own, and where they
+// were looked for follows it.
+TEST(DataFolder, ADataFileThatCannotBeReadIsSaidWithWhereItWasLookedFor) {
+  TestFolder folder;
+  const fs::path data = ZV_BIN_DIR;
+  fs::create_directories(folder / "empty");
+  fs::create_directories(folder / "mod_folder/kobaltje.mod");
+  fs::create_directories(folder / "mod_fifo");
+  fs::create_directories(folder / "gfx_fifo");
+  fs::copy_file(data / "kobaltje.mod", folder / "gfx_fifo/kobaltje.mod");
+  for (const char* fifo : {"mod_fifo/kobaltje.mod", "gfx_fifo/kobaltje.gfx"}) {
+    if (std::string why = test_support::MakeFifo(folder / fifo); !why.empty()) GTEST_SKIP() << why;
+  }
+  struct Case {
+    std::string folder;
+    int exit_code;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"empty", 1, "",
+       "zwermvonk: empty/kobaltje.mod: No such file or directory (--data empty names the folder it is read "
+       "from)\n"},
+      {"mod_folder", 1, "",
+       "zwermvonk: mod_folder/kobaltje.mod: a directory, not a file (--data mod_folder names the folder it "
+       "is "
+       "read from)\n"},
+      {"mod_fifo", 1, "",
+       "zwermvonk: mod_fifo/kobaltje.mod: a FIFO, not a file (--data mod_fifo names the folder it is read "
+       "from)\n"},
+      {"gfx_fifo", 5, "Loading graphics.",
+       "\nError 5: kobaltje.gfx: access denied\nzwermvonk: gfx_fifo/kobaltje.gfx: a FIFO, not a file (--data "
+       "gfx_fifo names the folder it is read from)\n"},
+  };
+  for (const Case& c : cases) {
+    const test_support::ProgramRun run =
+        test_support::RunProgram(fs::path(ZV_BIN_DIR) / "zwermvonk",
+                                 {"--headless", "--fast", "--data", c.folder}, folder.path(), kNoDevices);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.folder;
+    EXPECT_TRUE(run.out.ends_with(c.out)) << c.folder << ": " << run.out;
+    if (c.out.empty()) EXPECT_EQ(run.out, "") << c.folder;
+    EXPECT_EQ(run.err, c.err) << c.folder;
+  }
+
+  // Without --data, every folder searched is named: a program with no data
+  // beside it, started in a folder without them.
+  fs::create_directories(folder / "bin");
+  fs::copy_file(fs::path(ZV_BIN_DIR) / "zwermvonk", folder / "bin/zwermvonk");
+  const test_support::ProgramRun run = test_support::RunProgram(
+      folder / "bin/zwermvonk", {"--headless", "--fast"}, folder / "empty", kNoDevices);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out, "");
+  const std::string here = (folder / "empty").string();
+  EXPECT_EQ(run.err,
+            "zwermvonk: kobaltje.mod in " + here +
+                ": No such file or directory; no folder searched holds both data files: the current one (" +
+                here + "), the program's (" + (folder / "bin").string() +
+                ") and the installed data folder (" + (folder / "share/zwermvonk").string() +
+                "). Run the demo where kobaltje.mod and kobaltje.gfx are, or name their folder with --data "
+                "DIR\n");
 }
 
 }  // namespace
