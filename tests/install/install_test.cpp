@@ -8,7 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "tests/host/program_run.h"
+#include "tests/support/program_run.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 

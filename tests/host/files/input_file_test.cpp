@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/host/program_run.h"
-#include "tests/host/special_files.h"
+#include "tests/support/special_files.h"
+#include "tests/support/test_files.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 

@@ -10,8 +10,9 @@
 #include <string>
 #include <thread>
 
-#include "tests/host/program_run.h"
-#include "tests/host/special_files.h"
+#include "tests/support/special_files.h"
+#include "tests/support/test_files.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 

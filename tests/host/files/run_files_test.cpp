@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "tests/host/program_run.h"
-#include "tests/host/special_files.h"
+#include "tests/support/test_files.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "host/files/output_file.h"
-#include "tests/host/program_run.h"
-#include "tests/host/special_files.h"
+#include "tests/support/special_files.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 

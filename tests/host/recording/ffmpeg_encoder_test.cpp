@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/host/media_tools.h"
+#include "tests/support/media_tools.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 

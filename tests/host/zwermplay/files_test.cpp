@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "player/song/module_format.h"
-#include "tests/host/program_run.h"
-#include "tests/host/special_files.h"
+#include "tests/support/special_files.h"
+#include "tests/support/test_files.h"
+#include "tests/support/test_folder.h"
 #include "tests/host/zwermplay/run_program.h"
 #include "tests/host/zwermplay/run_zwermplay.h"
 

@@ -9,7 +9,9 @@
 #include <regex>
 #include <string>
 
-#include "tests/host/media_tools.h"
+#include "tests/support/media_tools.h"
+#include "tests/support/program_run.h"
+#include "tests/support/test_folder.h"
 #include "tests/host/zwermplay/run_program.h"
 
 namespace zwermplay_test {

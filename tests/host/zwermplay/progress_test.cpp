@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "tests/host/program_run.h"
+#include "tests/support/program_run.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/host/program_run.h"
+#include "tests/support/program_run.h"
 
 namespace zwermplay_test {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/zwermplay/zwermplay.h"
-#include "tests/host/program_run.h"
+#include "tests/support/program_run.h"
 #include "tools/composer/composer.h"
 
 namespace zwermplay_test {

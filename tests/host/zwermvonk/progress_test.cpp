@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/host/program_run.h"
+#include "tests/support/program_run.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 

@@ -18,9 +18,11 @@
 #include "host/recording/video_picture.h"
 #include "host/terminal/progress_line.h"
 #include "platform/clock.h"
-#include "tests/host/media_tools.h"
-#include "tests/host/program_run.h"
-#include "tests/host/special_files.h"
+#include "tests/support/media_tools.h"
+#include "tests/support/program_run.h"
+#include "tests/support/special_files.h"
+#include "tests/support/test_files.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 

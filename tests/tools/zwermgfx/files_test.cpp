@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/host/program_run.h"
-#include "tests/host/special_files.h"
+#include "tests/support/program_run.h"
+#include "tests/support/special_files.h"
+#include "tests/support/test_files.h"
+#include "tests/support/test_folder.h"
 #include "tests/tools/zwermgfx/test_files.h"
 #include "tools/zwermgfx/gfx_library.h"
 

@@ -1,27 +1,18 @@
-#pragma once
-// ffprobe and ffmpeg as independent judges of a recorded video: its streams
-// as ffprobe reports them, and its pictures and sound decoded back to raw
-// samples, so tests compare what a viewer would see and hear.
+#include "tests/support/media_tools.h"
 
 #include <png.h>
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <map>
 #include <sstream>
-#include <string>
-#include <vector>
 
-#include "tests/host/program_run.h"
+#include "tests/support/program_run.h"
 
 namespace test_support {
 
-// The program's full path from PATH, empty when there is none.
-inline std::filesystem::path FindOnPath(const std::string& name) {
+std::filesystem::path FindOnPath(const std::string& name) {
   const char* path = std::getenv("PATH");
   std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
   for (std::string folder; std::getline(folders, folder, ':');) {
@@ -31,10 +22,7 @@ inline std::filesystem::path FindOnPath(const std::string& name) {
   return {};
 }
 
-// ffprobe's fields of one stream ("v:0", "a:0") and of the container, as
-// "stream.codec_name", "format.duration"... Frames are counted by decoding.
-inline std::map<std::string, std::string> ProbeStream(const std::filesystem::path& file,
-                                                      const std::string& stream) {
+std::map<std::string, std::string> ProbeStream(const std::filesystem::path& file, const std::string& stream) {
   const ProgramRun run =
       RunProgram(FindOnPath("ffprobe"),
                  {"-v", "error", "-count_frames", "-select_streams", stream, "-show_entries",
@@ -58,9 +46,7 @@ inline std::map<std::string, std::string> ProbeStream(const std::filesystem::pat
   return fields;
 }
 
-// Every picture of the video as 8-bit RGB, one after another (each once, as
-// stored, even where the container's clock rounds their times).
-inline std::vector<uint8_t> DecodePictures(const std::filesystem::path& file) {
+std::vector<uint8_t> DecodePictures(const std::filesystem::path& file) {
   const ProgramRun run =
       RunProgram(FindOnPath("ffmpeg"),
                  {"-v", "error", "-nostdin", "-i", file.string(), "-map", "0:v:0", "-vsync", "passthrough",
@@ -69,8 +55,7 @@ inline std::vector<uint8_t> DecodePictures(const std::filesystem::path& file) {
   return {run.out.begin(), run.out.end()};
 }
 
-// The sound as 16-bit stereo at rate_hz.
-inline std::vector<int16_t> DecodeSound(const std::filesystem::path& file, int rate_hz) {
+std::vector<int16_t> DecodeSound(const std::filesystem::path& file, int rate_hz) {
   const ProgramRun run = RunProgram(FindOnPath("ffmpeg"),
                                     {"-v", "error", "-nostdin", "-i", file.string(), "-map", "0:a:0", "-f",
                                      "s16le", "-ac", "2", "-ar", std::to_string(rate_hz), "pipe:1"},
@@ -80,9 +65,7 @@ inline std::vector<int16_t> DecodeSound(const std::filesystem::path& file, int r
   return samples;
 }
 
-// A PNG file's pixels as 8-bit RGB, empty when it is no whole PNG.
-inline std::vector<uint8_t> ReadPngRgb(const std::filesystem::path& path, int* width = nullptr,
-                                       int* height = nullptr) {
+std::vector<uint8_t> ReadPngRgb(const std::filesystem::path& path, int* width, int* height) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
@@ -94,8 +77,7 @@ inline std::vector<uint8_t> ReadPngRgb(const std::filesystem::path& path, int* w
   return rgb;
 }
 
-// Peak signal to noise ratio of b against a in dB (infinite when equal).
-inline double Psnr(const uint8_t* a, const uint8_t* b, size_t size) {
+double Psnr(const uint8_t* a, const uint8_t* b, size_t size) {
   double squared = 0;
   for (size_t i = 0; i < size; ++i) {
     const double d = static_cast<double>(a[i]) - b[i];
@@ -105,16 +87,8 @@ inline double Psnr(const uint8_t* a, const uint8_t* b, size_t size) {
   return 10 * std::log10(255.0 * 255.0 * static_cast<double>(size) / squared);
 }
 
-struct SoundMatch {
-  long lag = 0;            // samples per channel by which b is later than a
-  double correlation = 0;  // normalised, at that lag
-  double level_ratio = 0;  // RMS of b over RMS of a, over the compared part
-};
-
-// The lag within max_lag at which b best matches a, over count frames of a
-// from frame start (the left and right channels together).
-inline SoundMatch MatchSound(const std::vector<int16_t>& a, const std::vector<int16_t>& b, size_t start,
-                             size_t count, long max_lag) {
+SoundMatch MatchSound(const std::vector<int16_t>& a, const std::vector<int16_t>& b, size_t start,
+                      size_t count, long max_lag) {
   SoundMatch best;
   best.correlation = -2;
   for (long lag = -max_lag; lag <= max_lag; ++lag) {
