@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "player/song/module_format.h"
+#include "tests/host/zwermplay/run_program.h"
+#include "tests/host/zwermplay/run_zwermplay.h"
 #include "tests/support/special_files.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_folder.h"
-#include "tests/host/zwermplay/run_program.h"
-#include "tests/host/zwermplay/run_zwermplay.h"
 
 namespace zwermplay_test {
 namespace {

@@ -9,10 +9,10 @@
 #include <regex>
 #include <string>
 
+#include "tests/host/zwermplay/run_program.h"
 #include "tests/support/media_tools.h"
 #include "tests/support/program_run.h"
 #include "tests/support/test_folder.h"
-#include "tests/host/zwermplay/run_program.h"
 
 namespace zwermplay_test {
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/host/zwermplay/run_program.h"
+#include "tests/host/zwermplay/run_zwermplay.h"
 #include "tests/support/program_run.h"
 #include "tests/support/special_files.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_folder.h"
-#include "tests/host/zwermplay/run_program.h"
-#include "tests/host/zwermplay/run_zwermplay.h"
 
 namespace zwermplay_test {
 namespace {
