@@ -22,6 +22,7 @@
 
 #include "tests/host/zwermplay/run_program.h"
 #include "tests/host/zwermplay/run_zwermplay.h"
+#include "tests/support/test_folder.h"
 
 namespace zwermplay_test {
 namespace {
@@ -50,12 +51,12 @@ TEST(Live, PlaysInRealTimeUntilTheSongEndsAndExitsZero) {
       {{"--loops", "2"}, 2 * kShortSongSeconds, "0:03.860"},
       {{"--seconds", "1"}, 1.0, "0:01.000"},
   };
-  const auto dir = TestDirectory();
+  const test_support::TestFolder dir;
   const std::string module = WriteModule(dir, "short.mod", kShortSong);
   for (const Case& c : cases) {
     std::vector<std::string> args = c.options;
     args.push_back(module);
-    const ProgramRun run = RunProgram(dir, args, kDummySound);
+    const ProgramRun run = RunZwermplay(dir, args, kDummySound);
     EXPECT_EQ(run.exit_code, 0) << c.music_seconds << ": " << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, kShortSongSummary + ", " + c.length + "\n")
@@ -67,10 +68,10 @@ TEST(Live, PlaysInRealTimeUntilTheSongEndsAndExitsZero) {
 }
 
 TEST(Live, AnInterruptStopsTheMusicAndExitsZero) {
-  const auto dir = TestDirectory();
+  const test_support::TestFolder dir;
   const std::string module = WriteModule(dir, "short.mod", kShortSong);
-  const ProgramRun run = RunProgram(dir, {"--loops", "10", module}, kDummySound,
-                                    Interrupt::After(std::chrono::milliseconds(1000)));
+  const ProgramRun run = RunZwermplay(dir, {"--loops", "10", module}, kDummySound,
+                                      Interrupt::After(std::chrono::milliseconds(1000)));
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err.rfind("zwermplay: stopped by SIGINT after ", 0), 0u) << run.err;
   EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
@@ -81,7 +82,7 @@ TEST(Live, AnInterruptStopsTheMusicAndExitsZero) {
 // Each module in turn under its header, a song with loops other players take
 // with a note that it ends sooner here.
 TEST(Live, SeveralModulesPlayInTurn) {
-  const auto dir = TestDirectory();
+  const test_support::TestFolder dir;
   const std::string first = WriteModule(dir, "short.mod", kShortSong);
   const std::string looping = WriteModule(dir, "loop.mod", R"(
 title "loop"
@@ -92,7 +93,7 @@ pattern 0
 01 --- .. E61
 02 --- .. D00
 )");
-  const ProgramRun run = RunProgram(dir, {first, looping}, kDummySound);
+  const ProgramRun run = RunZwermplay(dir, {first, looping}, kDummySound);
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out,
@@ -133,9 +134,9 @@ TEST(Live, LoopPlaysOnUntilStopped) {
 }
 
 TEST(Live, WithoutASoundDeviceItSaysSoOnOneLineAndExitsTwo) {
-  const auto dir = TestDirectory();
+  const test_support::TestFolder dir;
   const ProgramRun run =
-      RunProgram(dir, {WriteModule(dir, "short.mod", kShortSong)}, {{"SDL_AUDIODRIVER", "no-such-driver"}});
+      RunZwermplay(dir, {WriteModule(dir, "short.mod", kShortSong)}, {{"SDL_AUDIODRIVER", "no-such-driver"}});
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_EQ(run.err.rfind("zwermplay: no audio device (", 0), 0u) << run.err;
   EXPECT_TRUE(run.err.ends_with(")\n")) << run.err;
@@ -146,9 +147,9 @@ TEST(Live, WithoutASoundDeviceItSaysSoOnOneLineAndExitsTwo) {
 // ALSA's own error lines (eight of them for a device it cannot find) stay off
 // the user's terminal; the program's one line remains.
 TEST(Live, AlsaWithoutItsDeviceGivesOnlyTheProgramsLine) {
-  const auto dir = TestDirectory();
-  const ProgramRun run = RunProgram(dir, {WriteModule(dir, "short.mod", kShortSong)},
-                                    {{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "zv_no_such_device"}});
+  const test_support::TestFolder dir;
+  const ProgramRun run = RunZwermplay(dir, {WriteModule(dir, "short.mod", kShortSong)},
+                                      {{"SDL_AUDIODRIVER", "alsa"}, {"AUDIODEV", "zv_no_such_device"}});
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_EQ(run.err.rfind("zwermplay: no audio device (", 0), 0u) << run.err;
   EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
@@ -270,7 +271,7 @@ pattern 1
 )";
 
 TEST(Live, OnATerminalTheStatusLineFitsItsWidthAndIsRewrittenInPlace) {
-  const auto dir = TestDirectory();
+  const test_support::TestFolder dir;
   const std::string module = WriteModule(dir, "two.mod", kTwoOrders);
   struct Case {
     int columns;
@@ -307,7 +308,7 @@ TEST(Live, OnATerminalTheStatusLineFitsItsWidthAndIsRewrittenInPlace) {
 }
 
 TEST(Live, SpacePausesTheMusicsClockAndResumesIt) {
-  const auto dir = TestDirectory();
+  const test_support::TestFolder dir;
   TerminalRun run({WriteModule(dir, "two.mod", kTwoOrders)}, 120);
   ASSERT_TRUE(run.started());
   run.ReadFor(std::chrono::milliseconds(600));
@@ -337,7 +338,7 @@ TEST(Live, SpacePausesTheMusicsClockAndResumesIt) {
 }
 
 TEST(Live, QEndsAtOnceWithExitZeroAndTheTerminalAsItWas) {
-  const auto dir = TestDirectory();
+  const test_support::TestFolder dir;
   TerminalRun run({"--loops", "10", WriteModule(dir, "short.mod", kShortSong)}, 80);
   ASSERT_TRUE(run.started());
   run.ReadFor(std::chrono::milliseconds(700));
@@ -348,7 +349,7 @@ TEST(Live, QEndsAtOnceWithExitZeroAndTheTerminalAsItWas) {
 }
 
 TEST(Live, TheRightArrowMovesToTheNextOrderAndTheLeftBack) {
-  const auto dir = TestDirectory();
+  const test_support::TestFolder dir;
   TerminalRun run({WriteModule(dir, "two.mod", kTwoOrders)}, 120);
   ASSERT_TRUE(run.started());
   run.ReadFor(std::chrono::milliseconds(500));
@@ -367,7 +368,7 @@ TEST(Live, TheRightArrowMovesToTheNextOrderAndTheLeftBack) {
 }
 
 TEST(Live, WhilePausedTheRightArrowStillMovesAndTheMusicHoldsThere) {
-  const auto dir = TestDirectory();
+  const test_support::TestFolder dir;
   TerminalRun run({WriteModule(dir, "two.mod", kTwoOrders)}, 120);
   ASSERT_TRUE(run.started());
   run.ReadFor(std::chrono::milliseconds(500));
@@ -386,7 +387,7 @@ TEST(Live, WhilePausedTheRightArrowStillMovesAndTheMusicHoldsThere) {
 }
 
 TEST(Live, TheTerminalGetsItsSettingsBackWhenASignalEndsTheProgram) {
-  const auto dir = TestDirectory();
+  const test_support::TestFolder dir;
   const std::string module = WriteModule(dir, "two.mod", kTwoOrders);
   struct Case {
     int signal_number;
@@ -407,7 +408,7 @@ TEST(Live, TheTerminalGetsItsSettingsBackWhenASignalEndsTheProgram) {
 }
 
 TEST(Live, StoppedWithCtrlZTheTerminalIsGivenBackAndTakenAgainOnContinuing) {
-  const auto dir = TestDirectory();
+  const test_support::TestFolder dir;
   TerminalRun run({WriteModule(dir, "two.mod", kTwoOrders)}, 80);
   ASSERT_TRUE(run.started());
   run.ReadFor(std::chrono::milliseconds(600));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/host/zwermplay/run_zwermplay.h"
+#include "tests/support/test_folder.h"
 
 namespace zwermplay_test {
 namespace {
@@ -104,7 +105,7 @@ TEST(ModuleCheck, AFileWithoutSignatureMustLookLikeTheOldLayout) {
 }
 
 TEST(ModuleCheck, APictureLibraryIsRefusedAndForcePlaysIt) {
-  const auto dir = TestDirectory();
+  const test_support::TestFolder dir;
   const std::string library = std::string(ZV_BIN_DIR) + "/kobaltje.gfx";
   const RunOutput refused = RunWith({"--wav", (dir / "out.wav").string(), library});
   EXPECT_EQ(refused.code, 2);
@@ -125,7 +126,7 @@ TEST(ModuleCheck, APictureLibraryIsRefusedAndForcePlaysIt) {
 }
 
 TEST(ModuleCheck, ATextFileIsRefusedWithOneLine) {
-  const auto dir = TestDirectory();
+  const test_support::TestFolder dir;
   std::string text;
   while (text.size() < 4000) text += "This is a plain text file, nothing like a module at all.\n";
   WriteBytes(dir / "notes.txt", std::vector<uint8_t>(text.begin(), text.end()));
@@ -167,7 +168,7 @@ TEST(ModuleCheck, MissingFileAndBadOptionsExitWith2) {
 }
 
 TEST(ModuleCheck, InfoListsHeaderAndInstruments) {
-  const auto dir = TestDirectory();
+  const test_support::TestFolder dir;
   const RunOutput run = RunWith({"--info", WriteModule(dir, "checked.mod", kScore)});
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_NE(run.out.find("signature  M.K."), std::string::npos) << run.out;
@@ -184,7 +185,7 @@ TEST(ModuleCheck, InfoListsHeaderAndInstruments) {
 }
 
 TEST(ModuleCheck, OldLayoutIsAModuleToo) {
-  const auto dir = TestDirectory();
+  const test_support::TestFolder dir;
   const RunOutput run = RunWith({"--info", "--timeline", WriteModule(dir, "old.mod", kOldLayout)});
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_NE(run.out.find("none (15 instruments)"), std::string::npos) << run.out;

@@ -40,7 +40,7 @@ std::filesystem::path Peer(const std::string& name) {
 }
 
 double ZwermplaySeconds() {
-  const ProgramRun run = RunProgram(kSong.parent_path(), {"--info", kSong.string()}, {});
+  const ProgramRun run = RunZwermplay(kSong.parent_path(), {"--info", kSong.string()}, {});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   return MinutesAndSeconds(run.out, R"(duration +(\d+):(\d+\.\d+))");
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/host/zwermplay/run_zwermplay.h"
+#include "tests/support/test_folder.h"
 #include "tools/composer/sound_files.h"
 
 namespace zwermplay_test {
@@ -69,7 +70,7 @@ std::string FileBytes(const std::string& path) {
 }
 
 TEST(Render, FourChannelWavIsMusic) {
-  const auto dir = TestDirectory();
+  const test_support::TestFolder dir;
   const std::string module = WriteModule(dir, "four.mod", kFourChannels);
   const std::string wav = (dir / "four.wav").string();
   const RunOutput run = RunWith({"--wav", wav, module});
@@ -102,7 +103,7 @@ TEST(Render, FourChannelWavIsMusic) {
 }
 
 TEST(Render, SingleLoopedNoteSoundsAtItsPitch) {
-  const auto dir = TestDirectory();
+  const test_support::TestFolder dir;
   const std::string module = WriteModule(dir, "note.mod", kOneNote);
   const std::string wav = (dir / "note.wav").string();
   const RunOutput run = RunWith({"--wav", wav, "--seconds", "3", module});
@@ -124,7 +125,7 @@ TEST(Render, SingleLoopedNoteSoundsAtItsPitch) {
 }
 
 TEST(Render, SameModuleGivesTheSameBytesAndFlacHoldsTheSameSamples) {
-  const auto dir = TestDirectory();
+  const test_support::TestFolder dir;
   const std::string module = WriteModule(dir, "four.mod", kFourChannels);
   const std::string wav1 = (dir / "a.wav").string();
   const std::string wav2 = (dir / "b.wav").string();
@@ -139,7 +140,7 @@ TEST(Render, SameModuleGivesTheSameBytesAndFlacHoldsTheSameSamples) {
 }
 
 TEST(Render, LoopsPlayTheSongThatManyTimes) {
-  const auto dir = TestDirectory();
+  const test_support::TestFolder dir;
   const std::string module = WriteModule(dir, "four.mod", kFourChannels);
   const std::string once = (dir / "once.wav").string();
   const std::string twice = (dir / "twice.wav").string();
@@ -152,7 +153,7 @@ TEST(Render, LoopsPlayTheSongThatManyTimes) {
 }
 
 TEST(Render, AScoreWithASoundFileCompilesAndPlaysItAtItsPitch) {
-  const auto dir = TestDirectory();
+  const test_support::TestFolder dir;
   // A second of 440 Hz, 16-bit stereo at 44100 Hz, made into an 8-bit mono sample at 16574 Hz.
   SF_INFO info{};
   info.samplerate = 44100;
@@ -193,7 +194,7 @@ TEST(Render, AScoreWithASoundFileCompilesAndPlaysItAtItsPitch) {
 }
 
 TEST(Render, ASongThatComesBackPlaysAllItsLoopsAndOneThatNeverDoesStopsAtTheCapSayingWhy) {
-  const auto dir = TestDirectory();
+  const test_support::TestFolder dir;
   // 64 rows at speed 31 and 12 ticks a second: 165.33 s a time through, so
   // twelve times through last longer than the cap.
   const std::string slow = WriteModule(dir, "slow.mod", R"(
@@ -305,7 +306,7 @@ TEST(Render, ASoloedOrMutedChannelSoundsAsTheModuleWithOnlyThatChannelsSound) {
 }
 
 TEST(Render, BenchReportsTheSpeed) {
-  const auto dir = TestDirectory();
+  const test_support::TestFolder dir;
   const RunOutput run = RunWith({"--bench", WriteModule(dir, "four.mod", kFourChannels)});
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_NE(run.out.find("s of music per CPU second"), std::string::npos) << run.out;
@@ -350,7 +351,7 @@ pattern 0
 }
 
 TEST(Render, UnwritableOutputFails) {
-  const auto dir = TestDirectory();
+  const test_support::TestFolder dir;
   const RunOutput run = RunWith(
       {"--wav", (dir / "no" / "such" / "dir.wav").string(), WriteModule(dir, "four.mod", kFourChannels)});
   EXPECT_EQ(run.code, 1);

@@ -21,9 +21,9 @@ using test_support::ProgramRun;
 inline const std::string kProgram = std::string(ZV_BIN_DIR) + "/zwermplay";
 
 // Runs it in dir.
-inline ProgramRun RunProgram(const std::filesystem::path& dir, const std::vector<std::string>& args,
-                             const Environment& environment,
-                             std::optional<Interrupt> interrupt = std::nullopt) {
+inline ProgramRun RunZwermplay(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                               const Environment& environment,
+                               std::optional<Interrupt> interrupt = std::nullopt) {
   return test_support::RunProgram(kProgram, args, dir, environment, std::chrono::seconds(60),
                                   std::move(interrupt));
 }

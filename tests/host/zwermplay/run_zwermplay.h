@@ -38,26 +38,6 @@ inline RunOutput RunWith(std::vector<std::string> args) {
   return run;
 }
 
-// A fresh directory for one test's files, in a folder of this run's own (two
-// runs of the tests may overlap), which goes when the run ends.
-inline std::filesystem::path TestDirectory() {
-  static const std::filesystem::path root = [] {
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("zwermplay_tests." + std::to_string(getpid()));
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(
-          std::filesystem::temp_directory_path() / ("zwermplay_tests." + std::to_string(getpid())), ignored);
-    });
-    return folder;
-  }();
-  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-  std::filesystem::path dir = root / (std::string(test->test_suite_name()) + "." + test->name());
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
 inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream file(path, std::ios::binary);
   file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

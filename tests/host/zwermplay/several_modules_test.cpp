@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/host/zwermplay/run_zwermplay.h"
+#include "tests/support/test_folder.h"
 
 namespace zwermplay_test {
 namespace {
@@ -29,7 +30,7 @@ pattern 0
 )";
 
 TEST(SeveralModules, EachReportIsGivenInTurnUnderItsHeader) {
-  const auto dir = TestDirectory();
+  const test_support::TestFolder dir;
   const std::string first = WriteModule(dir, "first.mod", kFirst);
   const std::string second = WriteModule(dir, "second.mod", kSecond);
   for (const char* report : {"--timeline", "--info"}) {
@@ -42,7 +43,7 @@ TEST(SeveralModules, EachReportIsGivenInTurnUnderItsHeader) {
 }
 
 TEST(SeveralModules, OneThatCannotBePlayedIsReportedAndPassedOver) {
-  const auto dir = TestDirectory();
+  const test_support::TestFolder dir;
   const std::string first = WriteModule(dir, "first.mod", kFirst);
   const std::string missing = (dir / "missing.mod").string();
   const RunOutput run = RunWith({"--timeline", missing, first});
@@ -53,7 +54,7 @@ TEST(SeveralModules, OneThatCannotBePlayedIsReportedAndPassedOver) {
 }
 
 TEST(SeveralModules, ASoundFileTakesOneModuleInTheFormatItsNameGives) {
-  const auto dir = TestDirectory();
+  const test_support::TestFolder dir;
   const std::string first = WriteModule(dir, "first.mod", kFirst);
   const std::string out = (dir / "out").string();
   struct Case {

@@ -15,6 +15,7 @@
 #include "player/song/song.h"
 #include "system/system_scope.h"
 #include "tests/host/zwermplay/run_zwermplay.h"
+#include "tests/support/test_folder.h"
 
 namespace zwermplay_test {
 namespace {
@@ -89,7 +90,7 @@ pattern 2
 30 --- .. B00
 )",
   };
-  const std::filesystem::path dir = TestDirectory();
+  const test_support::TestFolder dir;
   for (const char* score : scores) {
     SCOPED_TRACE(score);
     const std::string path = WriteModule(dir, "song.mod", score);

@@ -43,7 +43,7 @@ TEST(Stop, ASignalClosesTheFileWholeAndSaysSo) {
     const std::string module = WriteModule(dir.path(), "song.mod", kSong);
     const fs::path folder = dir.path();
     const std::string name = c.name;
-    const ProgramRun run = RunProgram(
+    const ProgramRun run = RunZwermplay(
         folder, {c.option, dir / c.name, "--seconds", "20000", module}, {},
         Interrupt{c.signal,
                   [folder, name] { return test_support::WritingUnderTemporaryName(folder, name, 1 << 20); }});
@@ -73,8 +73,8 @@ TEST(Stop, ASignalEndsTheWaitForAFifosReader) {
   TestFolder dir;
   const std::string module = WriteModule(dir.path(), "song.mod", kSong);
   if (std::string why = test_support::MakeFifo(dir / "fifo"); !why.empty()) GTEST_SKIP() << why;
-  const ProgramRun run = RunProgram(dir.path(), {"--flac", dir / "fifo", module}, {},
-                                    Interrupt::After(std::chrono::milliseconds(300)));
+  const ProgramRun run = RunZwermplay(dir.path(), {"--flac", dir / "fifo", module}, {},
+                                      Interrupt::After(std::chrono::milliseconds(300)));
   EXPECT_EQ(run.exit_code, 130);
   EXPECT_EQ(run.err, "zwermplay: stopped by SIGINT\n");
   EXPECT_TRUE(fs::is_fifo(dir / "fifo"));

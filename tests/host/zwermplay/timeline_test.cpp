@@ -11,6 +11,7 @@
 
 #include "host/zwermplay/render.h"
 #include "tests/host/zwermplay/run_zwermplay.h"
+#include "tests/support/test_folder.h"
 
 namespace zwermplay_test {
 namespace {
@@ -126,7 +127,8 @@ void ExpectSameTimeline(const std::vector<Line>& printed, const std::vector<Line
 }
 
 TEST(Timeline, RowTimesFollowSpeedTempoBreaksAndJumps) {
-  const std::string path = WriteModule(TestDirectory(), "timeline.mod", kScore);
+  const test_support::TestFolder dir;
+  const std::string path = WriteModule(dir, "timeline.mod", kScore);
   const RunOutput run = RunWith({"--timeline", path});
   ASSERT_EQ(run.code, 0) << run.err;
   const std::vector<Line> predicted = PredictTimeline(Compile(kScore), 1);
@@ -137,7 +139,8 @@ TEST(Timeline, RowTimesFollowSpeedTempoBreaksAndJumps) {
 }
 
 TEST(Timeline, TwoLoopsGoOnFromWhereTheSongCameBack) {
-  const std::string path = WriteModule(TestDirectory(), "timeline.mod", kScore);
+  const test_support::TestFolder dir;
+  const std::string path = WriteModule(dir, "timeline.mod", kScore);
   const RunOutput run = RunWith({"--timeline", "--loops", "2", path});
   ASSERT_EQ(run.code, 0) << run.err;
   const std::vector<Line> predicted = PredictTimeline(Compile(kScore), 2);
@@ -146,7 +149,8 @@ TEST(Timeline, TwoLoopsGoOnFromWhereTheSongCameBack) {
 }
 
 TEST(Timeline, StartBeginsAtTheOrderAndATimeThroughEndsWhereItComesBack) {
-  const std::string path = WriteModule(TestDirectory(), "timeline.mod", kScore);
+  const test_support::TestFolder dir;
+  const std::string path = WriteModule(dir, "timeline.mod", kScore);
   const RunOutput run = RunWith({"--timeline", "--start", "2", path});
   ASSERT_EQ(run.code, 0) << run.err;
   // Order 2 rows 0-3 jump to order 1, its rows 0-14 jump and break to order 3 row 5, and its rows
@@ -172,7 +176,7 @@ double InfoSeconds(const std::string& info) {
 }
 
 TEST(Timeline, InfoGivesTheLengthWhereTheTimelineEnds) {
-  const auto dir = TestDirectory();
+  const test_support::TestFolder dir;
   const std::string path = WriteModule(dir, "timeline.mod", kScore);
   const std::string song = std::string(ZV_BIN_DIR) + "/kobaltje.mod";
   struct Case {
@@ -221,7 +225,8 @@ TEST(Timeline, InfoGivesTheLengthWhereTheTimelineEnds) {
 }
 
 TEST(Timeline, SecondsCutTheTimelineAtThatTime) {
-  const std::string path = WriteModule(TestDirectory(), "timeline.mod", kScore);
+  const test_support::TestFolder dir;
+  const std::string path = WriteModule(dir, "timeline.mod", kScore);
   const RunOutput run = RunWith({"--timeline", "--seconds", "2", path});
   ASSERT_EQ(run.code, 0) << run.err;
   const std::vector<Line> printed = ParseTimeline(run.out);

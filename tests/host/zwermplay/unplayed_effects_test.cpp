@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/host/zwermplay/run_zwermplay.h"
+#include "tests/support/test_folder.h"
 
 namespace zwermplay_test {
 namespace {
@@ -81,7 +82,7 @@ TEST(UnplayedEffects, DescribesThoseThatShortenTheSongFirst) {
 }
 
 TEST(UnplayedEffects, InfoNamesThem) {
-  const auto dir = TestDirectory();
+  const test_support::TestFolder dir;
   const RunOutput run = RunWith({"--info", WriteModule(dir, "loops.mod", kLoopingSong)});
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_NE(run.out.find("\neffects    uses pattern loops (E6x) on 1 row and pattern delays (EEx) on 1 row, "

@@ -1,11 +1,8 @@
 // The built program's live path, on SDL's dummy window and sound drivers:
 // it runs, paces itself to the sound device or the host's clock, stops cleanly
 // when asked, and makes exactly what a headless recording makes.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,22 +10,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
-#include <utility>
 #include <vector>
 
-#include "tests/host/zwermvonk/test_files.h"
+#include "tests/support/program_run.h"
+#include "tests/support/test_files.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
-using zwermvonk_tests::ReadFile;
-using zwermvonk_tests::TestDirectory;
 namespace fs = std::filesystem;
-using Environment = std::vector<std::pair<std::string, std::string>>;
+using test_support::Environment;
+using test_support::ReadText;
+using test_support::TestFolder;
 
 constexpr const char* kBinDir = ZV_BIN_DIR;
 const Environment kDummyDrivers = {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}};
@@ -37,10 +33,7 @@ const std::string kStartupLog =
 
 const std::string kTimeLimitMessage = "zwermvonk: stopped after 3 seconds of virtual time (--max-seconds)";
 
-struct ProgramRun {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
+struct LiveRun : test_support::ProgramRun {
   // Host time to the moment the time limit was reported: the machine's time
   // was up then, before the last queued sound had been played out.
   std::optional<double> seconds_to_time_limit;
@@ -49,59 +42,33 @@ struct ProgramRun {
 // Runs zwermvonk in the programs' folder with the given environment added.
 // With interrupt_after set, sends SIGINT that long after the start-up log
 // has been printed in full.
-ProgramRun RunZwermvonk(const std::vector<std::string>& args, const Environment& environment,
-                        const TestDirectory& dir,
-                        std::optional<std::chrono::milliseconds> interrupt_after = std::nullopt) {
-  const fs::path out_path = dir / "stdout";
-  const fs::path err_path = dir / "stderr";
-  const auto start = std::chrono::steady_clock::now();
-  auto seconds_since_start = [&] {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  };
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0) _exit(126);
-    if (chdir(kBinDir) != 0) _exit(126);
-    for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-    std::vector<char*> argv{const_cast<char*>("./zwermvonk")};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv("./zwermvonk", argv.data());
-    _exit(127);
-  }
-  ProgramRun run;
-  if (pid < 0) return run;
-  std::optional<std::chrono::steady_clock::time_point> interrupt_at;
-  int status = 0;
-  auto look_for_time_limit = [&] {
-    if (!run.seconds_to_time_limit && ReadFile(err_path).find(kTimeLimitMessage) != std::string::npos) {
-      run.seconds_to_time_limit = seconds_since_start();
+LiveRun RunZwermvonk(const std::vector<std::string>& args, const test_support::Environment& environment,
+                     std::optional<std::chrono::milliseconds> interrupt_after = std::nullopt) {
+  LiveRun run;
+  std::optional<double> interrupt_at;
+  const test_support::Watch watch = [&](double seconds, const std::string& out, const std::string& err) {
+    if (!run.seconds_to_time_limit && err.find(kTimeLimitMessage) != std::string::npos) {
+      run.seconds_to_time_limit = seconds;
     }
-  };
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    const auto now = std::chrono::steady_clock::now();
-    if (interrupt_after && !interrupt_at && ReadFile(out_path) == kStartupLog)
-      interrupt_at = now + *interrupt_after;
-    if (interrupt_at && now >= *interrupt_at) {
-      kill(pid, SIGINT);
+    if (interrupt_after && !interrupt_at && out == kStartupLog) {
+      interrupt_at = seconds + std::chrono::duration<double>(*interrupt_after).count();
+    }
+    if (interrupt_at && seconds >= *interrupt_at) {
       interrupt_after.reset();
       interrupt_at.reset();
+      return SIGINT;
     }
-    look_for_time_limit();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  look_for_time_limit();  // a run with nothing to play out ends as it reports
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = ReadFile(out_path);
-  run.err = ReadFile(err_path);
+    return 0;
+  };
+  static_cast<test_support::ProgramRun&>(run) =
+      test_support::RunProgram(fs::path(kBinDir) / "zwermvonk", args, kBinDir, environment,
+                               std::chrono::seconds(100), std::nullopt, watch);
   return run;
 }
 
 // The interleaved samples of a 16-bit WAV file's data chunk.
 std::vector<int16_t> WavSamples(const fs::path& path) {
-  const std::string bytes = ReadFile(path);
+  const std::string bytes = ReadText(path);
   std::vector<int16_t> samples;
   if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
     return samples;
@@ -119,15 +86,15 @@ std::vector<int16_t> WavSamples(const fs::path& path) {
 }
 
 TEST(LiveProgram, PacesToTheSoundDeviceAndRecordsWhatAFastHeadlessRunRecords) {
-  const TestDirectory dir;
-  const ProgramRun live =
+  const TestFolder dir;
+  const LiveRun live =
       RunZwermvonk({"--max-seconds", "3", "--wav", (dir / "live.wav").string(), "--events",
                     (dir / "live.events").string(), "--frames", (dir / "live_frames").string()},
-                   kDummyDrivers, dir);
-  const ProgramRun recording =
+                   kDummyDrivers);
+  const LiveRun recording =
       RunZwermvonk({"--headless", "--fast", "--max-seconds", "3", "--wav", (dir / "fast.wav").string(),
                     "--events", (dir / "fast.events").string(), "--frames", (dir / "fast_frames").string()},
-                   {}, dir);
+                   {});
 
   EXPECT_EQ(live.exit_code, 124) << "the time limit's own code";
   EXPECT_EQ(live.err, "\n" + kTimeLimitMessage + "\n") << "no complaint about the dummy display or sound";
@@ -139,15 +106,15 @@ TEST(LiveProgram, PacesToTheSoundDeviceAndRecordsWhatAFastHeadlessRunRecords) {
 
   ASSERT_EQ(recording.exit_code, 124);
   EXPECT_EQ(live.out, recording.out);
-  const std::string live_wav = ReadFile(dir / "live.wav");
+  const std::string live_wav = ReadText(dir / "live.wav");
   EXPECT_GT(live_wav.size(), 3u * 44100 * 4);
-  EXPECT_TRUE(live_wav == ReadFile(dir / "fast.wav")) << "the sound differs";
-  EXPECT_EQ(ReadFile(dir / "live.events"), ReadFile(dir / "fast.events"));
+  EXPECT_TRUE(live_wav == ReadText(dir / "fast.wav")) << "the sound differs";
+  EXPECT_EQ(ReadText(dir / "live.events"), ReadText(dir / "fast.events"));
   size_t frames = 0;
   for (const auto& entry : fs::directory_iterator(dir / "fast_frames")) {
     ++frames;
     const fs::path live_frame = dir / "live_frames" / entry.path().filename();
-    ASSERT_TRUE(ReadFile(live_frame) == ReadFile(entry.path())) << live_frame << " differs";
+    ASSERT_TRUE(ReadText(live_frame) == ReadText(entry.path())) << live_frame << " differs";
   }
   EXPECT_GT(frames, 100u);
   EXPECT_EQ(frames, static_cast<size_t>(std::distance(fs::directory_iterator(dir / "live_frames"), {})));
@@ -165,10 +132,9 @@ TEST(LiveProgram, WithoutADisplayOrASoundDeviceItSaysSoOnceAndStillRunsInRealTim
       {"no-such-driver", "dummy", "zwermvonk: no display (", "): running without a window\n"},
   };
   for (const Case& c : cases) {
-    const TestDirectory dir;
-    const ProgramRun run =
-        RunZwermvonk({"--max-seconds", "3"},
-                     {{"SDL_VIDEODRIVER", c.video_driver}, {"SDL_AUDIODRIVER", c.audio_driver}}, dir);
+    const TestFolder dir;
+    const LiveRun run = RunZwermvonk(
+        {"--max-seconds", "3"}, {{"SDL_VIDEODRIVER", c.video_driver}, {"SDL_AUDIODRIVER", c.audio_driver}});
     EXPECT_EQ(run.exit_code, 124) << c.message_start;
     const std::string tail = c.message_end + ("\n" + kTimeLimitMessage + "\n");
     EXPECT_EQ(run.err.rfind(c.message_start, 0), 0u) << run.err;
@@ -183,8 +149,8 @@ TEST(LiveProgram, WithoutADisplayOrASoundDeviceItSaysSoOnceAndStillRunsInRealTim
 
 TEST(LiveProgram, ScaleLargerThanTheDisplayIsClampedAndSaysSo) {
   // SDL's dummy display is 1024x768.
-  const TestDirectory dir;
-  const ProgramRun run = RunZwermvonk({"--scale=16", "--max-seconds", "0.5"}, kDummyDrivers, dir);
+  const TestFolder dir;
+  const LiveRun run = RunZwermvonk({"--scale=16", "--max-seconds", "0.5"}, kDummyDrivers);
   EXPECT_EQ(run.exit_code, 124);
   EXPECT_EQ(
       run.err.substr(0, run.err.find('\n')),
@@ -195,11 +161,11 @@ TEST(LiveProgram, ScaleLargerThanTheDisplayIsClampedAndSaysSo) {
 // quit, the same stop as closing the window.
 TEST(LiveProgram, AnInterruptStopsTheMusicSilencesTheCardAndEndsCleanly) {
   for (const char* video_driver : {"dummy", "no-such-driver"}) {
-    const TestDirectory dir;
+    const TestFolder dir;
     const fs::path wav = dir / "stopped.wav";
-    const ProgramRun run = RunZwermvonk({"--max-seconds", "60", "--wav", wav.string()},
-                                        {{"SDL_VIDEODRIVER", video_driver}, {"SDL_AUDIODRIVER", "dummy"}},
-                                        dir, std::chrono::seconds(2));
+    const LiveRun run = RunZwermvonk({"--max-seconds", "60", "--wav", wav.string()},
+                                     {{"SDL_VIDEODRIVER", video_driver}, {"SDL_AUDIODRIVER", "dummy"}},
+                                     std::chrono::seconds(2));
     EXPECT_EQ(run.exit_code, 0) << video_driver;
     // Nothing on standard error but the missing display, if that, and the
     // stop on a line of its own (the console's cursor stood after "Running...").
@@ -223,11 +189,10 @@ TEST(LiveProgram, AnInterruptStopsTheMusicSilencesTheCardAndEndsCleanly) {
 }
 
 TEST(LiveProgram, ARunInTheWindowAsFastAsPossiblePlaysTheWholeDemo) {
-  const TestDirectory dir;
-  const ProgramRun live =
-      RunZwermvonk({"--fast", "--events", (dir / "live.events").string()}, kDummyDrivers, dir);
-  const ProgramRun headless =
-      RunZwermvonk({"--headless", "--fast", "--events", (dir / "headless.events").string()}, {}, dir);
+  const TestFolder dir;
+  const LiveRun live = RunZwermvonk({"--fast", "--events", (dir / "live.events").string()}, kDummyDrivers);
+  const LiveRun headless =
+      RunZwermvonk({"--headless", "--fast", "--events", (dir / "headless.events").string()}, {});
   EXPECT_EQ(live.exit_code, 0);
   EXPECT_EQ(live.err, "");
   ASSERT_EQ(headless.exit_code, 0);
@@ -235,12 +200,12 @@ TEST(LiveProgram, ARunInTheWindowAsFastAsPossiblePlaysTheWholeDemo) {
   // The program's own lines; the window adds one of its own, the closing screen it holds.
   std::string events;
   std::string window_lines;
-  std::istringstream lines(ReadFile(dir / "live.events"));
+  std::istringstream lines(ReadText(dir / "live.events"));
   for (std::string line; std::getline(lines, line);) {
     (line.find("\twindow\t") == std::string::npos ? events : window_lines) += line + "\n";
   }
   EXPECT_NE(events.find("scene\ttunnel\tend"), std::string::npos);
-  EXPECT_EQ(events, ReadFile(dir / "headless.events"));
+  EXPECT_EQ(events, ReadText(dir / "headless.events"));
   EXPECT_NE(window_lines.find("\twindow\tclosing\t"), std::string::npos) << window_lines;
 }
 

@@ -13,14 +13,15 @@
 #include "host/window/frame_mailbox.h"
 #include "host/window/screenshot.h"
 #include "host/window/window_keys.h"
-#include "tests/host/zwermvonk/test_files.h"
+#include "tests/support/test_files.h"
+#include "tests/support/test_folder.h"
 
 namespace host {
 namespace {
 
 namespace fs = std::filesystem;
-using zwermvonk_tests::ReadFile;
-using zwermvonk_tests::TestDirectory;
+using test_support::ReadText;
+using test_support::TestFolder;
 
 SDL_Event KeyDown(SDL_Keycode key, Uint16 modifiers = KMOD_NONE, Uint8 repeat = 0) {
   SDL_Event event{};
@@ -107,30 +108,30 @@ TEST(Screenshot, EachPixelIsTheFramesPixelUnderItsCentre) {
 }
 
 TEST(Screenshot, SavedUnderTheFrameNumberWithoutEverReplacingAFile) {
-  const TestDirectory dir;
+  const TestFolder dir;
   std::unique_ptr<platform::Frame> frame = NumberedFrame(7);
   // Someone's file and a link to another one already hold the first two names.
   { std::ofstream(dir / "zwermvonk-000007.png") << "mine"; }
   { std::ofstream(dir / "elsewhere") << "theirs"; }
   fs::create_symlink(dir / "elsewhere", dir / "zwermvonk-000007-2.png");
-  const SavedScreenshot first = SaveScreenshot(*frame, dir.Path());
-  const SavedScreenshot second = SaveScreenshot(*frame, dir.Path());
+  const SavedScreenshot first = SaveScreenshot(*frame, dir.path());
+  const SavedScreenshot second = SaveScreenshot(*frame, dir.path());
   EXPECT_EQ(first.error, "");
   EXPECT_EQ(first.path, dir / "zwermvonk-000007-3.png");
   EXPECT_EQ(second.path, dir / "zwermvonk-000007-4.png");
-  EXPECT_EQ(ReadFile(dir / "zwermvonk-000007.png"), "mine");
-  EXPECT_EQ(ReadFile(dir / "elsewhere"), "theirs");
+  EXPECT_EQ(ReadText(dir / "zwermvonk-000007.png"), "mine");
+  EXPECT_EQ(ReadText(dir / "elsewhere"), "theirs");
   EXPECT_TRUE(fs::is_symlink(dir / "zwermvonk-000007-2.png"));
-  EXPECT_EQ(ReadFile(first.path).substr(1, 3), "PNG");
-  EXPECT_EQ(ReadFile(first.path), ReadFile(second.path));
+  EXPECT_EQ(ReadText(first.path).substr(1, 3), "PNG");
+  EXPECT_EQ(ReadText(first.path), ReadText(second.path));
   // Nothing half-written is left behind.
   int entries = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.Path())) ++entries;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path())) ++entries;
   EXPECT_EQ(entries, 5);
 }
 
 TEST(Screenshot, AFolderThatCannotBeWrittenIsReported) {
-  const TestDirectory dir;
+  const TestFolder dir;
   const SavedScreenshot saved = SaveScreenshot(*NumberedFrame(1), dir / "missing");
   EXPECT_TRUE(saved.path.empty());
   EXPECT_NE(saved.error.find("cannot write"), std::string::npos) << saved.error;

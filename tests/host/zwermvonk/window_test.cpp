@@ -34,15 +34,16 @@
 #include "host/window/screenshot.h"
 #include "platform/machine.h"
 #include "system/system_scope.h"
-#include "tests/host/zwermvonk/test_files.h"
+#include "tests/support/test_files.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using zwermvonk_tests::ReadFile;
-using zwermvonk_tests::TestDirectory;
+using test_support::ReadText;
+using test_support::TestFolder;
 
 constexpr const char* kBinDir = ZV_BIN_DIR;
 constexpr int kScreenWidth = 1280;
@@ -136,8 +137,8 @@ CommandResult RunCommand(const std::vector<std::string>& argv, const fs::path& s
   Child child(argv, scratch, out, err);
   CommandResult result;
   result.exit_code = child.Wait(20s);
-  result.out = ReadFile(out);
-  result.err = ReadFile(err);
+  result.out = ReadText(out);
+  result.err = ReadText(err);
   return result;
 }
 
@@ -173,7 +174,7 @@ class XDisplay {
     close(pipe_fds[0]);
     if (number.empty()) {
       problem_ = "Xvfb gave no display number; it has " + server_->State() +
-                 ", saying: " + ReadFile(scratch / "xvfb.err");
+                 ", saying: " + ReadText(scratch / "xvfb.err");
       return;
     }
     display_ = ":" + number;
@@ -190,9 +191,9 @@ class XDisplay {
         60s);
     if (!ready_) {
       problem_ = "the window manager (openbox) did not claim display " + display_ + " within 60 s; it has " +
-                 window_manager_->State() + ", saying: " + ReadFile(scratch / "wm.err") +
+                 window_manager_->State() + ", saying: " + ReadText(scratch / "wm.err") +
                  "; xprop -root said: " + root.out + " (" + root.Why() + "); Xvfb has " + server_->State() +
-                 ", saying: " + ReadFile(scratch / "xvfb.err");
+                 ", saying: " + ReadText(scratch / "xvfb.err");
     }
   }
   bool Ready() const { return ready_; }
@@ -221,7 +222,7 @@ struct Image {
 
 // A binary PPM (P6, 8 bits), as ImageMagick's import writes it.
 std::optional<Image> ReadPpm(const fs::path& path) {
-  std::istringstream in(ReadFile(path));
+  std::istringstream in(ReadText(path));
   std::string magic;
   int max_value = 0;
   Image image;
@@ -368,11 +369,11 @@ class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop", "import"}) {
-      if (!Output({"sh", "-c", std::string("command -v ") + tool}, dir_.Path())) {
+      if (!Output({"sh", "-c", std::string("command -v ") + tool}, dir_.path())) {
         GTEST_SKIP() << tool << " is not installed (scripts/install-deps.sh installs it)";
       }
     }
-    display_.emplace(dir_.Path());
+    display_.emplace(dir_.path());
     ASSERT_TRUE(display_->Ready()) << display_->Problem();
   }
 
@@ -393,27 +394,27 @@ class WindowTest : public ::testing::Test {
         {"SDL_VIDEODRIVER", "x11"},
         {"ASAN_OPTIONS", without_leak_check}};
     variables.insert(variables.end(), environment.begin(), environment.end());
-    auto child = std::make_unique<Child>(argv, dir_.Path(), dir_.Path() / (std::string(name) + ".out"),
-                                         dir_.Path() / (std::string(name) + ".err"), variables);
+    auto child = std::make_unique<Child>(argv, dir_.path(), dir_.path() / (std::string(name) + ".out"),
+                                         dir_.path() / (std::string(name) + ".err"), variables);
     const CommandResult found =
-        RunCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Zwermvonk$"}, dir_.Path());
+        RunCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Zwermvonk$"}, dir_.path());
     window_ = found.Succeeded() ? found.out.substr(0, found.out.find('\n')) : "";
     start_problem_.clear();
     if (window_.empty()) {
       start_problem_ = std::string("no window named Zwermvonk appeared: xdotool search ") + found.Why() +
                        "; zwermvonk has " + child->State() +
-                       ", saying: " + ReadFile(dir_.Path() / (std::string(name) + ".err"));
+                       ", saying: " + ReadText(dir_.path() / (std::string(name) + ".err"));
     }
     return child;
   }
 
   void Key(const std::string& key) {
-    const CommandResult sent = RunCommand({"xdotool", "key", "--window", window_, key}, dir_.Path());
+    const CommandResult sent = RunCommand({"xdotool", "key", "--window", window_, key}, dir_.path());
     ASSERT_TRUE(sent.Succeeded()) << "xdotool key " << key << ": " << sent.Why();
   }
   // A key that closes the window: only its press is sent, as the window is gone before a release.
   void LastKey(const std::string& key) {
-    const CommandResult sent = RunCommand({"xdotool", "keydown", "--window", window_, key}, dir_.Path());
+    const CommandResult sent = RunCommand({"xdotool", "keydown", "--window", window_, key}, dir_.path());
     ASSERT_TRUE(sent.Succeeded()) << "xdotool keydown " << key << ": " << sent.Why();
   }
 
@@ -448,7 +449,7 @@ class WindowTest : public ::testing::Test {
   }
   bool ErrorsHave(const char* run, const std::string& text, Clock::duration limit) {
     return WaitFor(
-        [&] { return ReadFile(dir_.Path() / (std::string(run) + ".err")).find(text) != std::string::npos; },
+        [&] { return ReadText(dir_.path() / (std::string(run) + ".err")).find(text) != std::string::npos; },
         limit);
   }
 
@@ -456,7 +457,7 @@ class WindowTest : public ::testing::Test {
   std::optional<Image> Capture(bool whole_screen = false) {
     const fs::path shot = dir_ / "capture.ppm";
     if (!Output({"import", "-window", whole_screen ? "root" : window_, "-depth", "8", "ppm:" + shot.string()},
-                dir_.Path())) {
+                dir_.path())) {
       return std::nullopt;
     }
     return ReadPpm(shot);
@@ -485,7 +486,7 @@ class WindowTest : public ::testing::Test {
     std::string name;
     WaitFor(
         [&] {
-          name = Output({"xdotool", "getwindowname", window_}, dir_.Path()).value_or("");
+          name = Output({"xdotool", "getwindowname", window_}, dir_.path()).value_or("");
           if (!name.empty() && name.back() == '\n') name.pop_back();
           return name == title;
         },
@@ -494,10 +495,10 @@ class WindowTest : public ::testing::Test {
   }
 
   std::string WindowGeometry() {
-    return Output({"xdotool", "getwindowgeometry", window_}, dir_.Path()).value_or("");
+    return Output({"xdotool", "getwindowgeometry", window_}, dir_.path()).value_or("");
   }
 
-  TestDirectory dir_;
+  TestFolder dir_;
   std::optional<XDisplay> display_;
   std::string window_;
   std::string start_problem_;  // why Start found no window
@@ -516,11 +517,11 @@ TEST_F(WindowTest, InRealTimePausesShowTheRecordedFramesAndF11AndF12Work) {
       // Its window gone first, so the next search finds the new one.
       WaitFor(
           [&] {
-            return !Output({"xdotool", "search", "--onlyvisible", "--name", "^Zwermvonk$"}, dir_.Path());
+            return !Output({"xdotool", "search", "--onlyvisible", "--name", "^Zwermvonk$"}, dir_.path());
           },
           10s);
     }
-    followed.emplace(dir_.Path() / ("live-" + std::to_string(attempt) + ".events"));
+    followed.emplace(dir_.path() / ("live-" + std::to_string(attempt) + ".events"));
     live = Start("live", {"--max-seconds", "5", "--events", followed->Path().string(), "--wav",
                           (dir_ / "live.wav").string()});
     ASSERT_FALSE(window_.empty()) << start_problem_;
@@ -528,7 +529,7 @@ TEST_F(WindowTest, InRealTimePausesShowTheRecordedFramesAndF11AndF12Work) {
     in_log = WindowLine(*followed, "pause", 1);
     ASSERT_TRUE(in_log) << "no pause line within 20 s of Space; zwermvonk has " << live->State()
                         << "; the event log so far:\n"
-                        << followed->Text() << "its errors: " << ReadFile(dir_ / "live.err");
+                        << followed->Text() << "its errors: " << ReadText(dir_ / "live.err");
     if (in_log->milliseconds < 679.6) break;
   }
   const FollowedOutput& events = *followed;
@@ -536,7 +537,7 @@ TEST_F(WindowTest, InRealTimePausesShowTheRecordedFramesAndF11AndF12Work) {
   const std::optional<Image> log_shot = Capture();
   EXPECT_EQ(TitleOnceItIs("Zwermvonk (paused)"), "Zwermvonk (paused)");
   Key("F12");
-  ASSERT_TRUE(ErrorsHave("live", "screenshot saved as ", 10s)) << ReadFile(dir_ / "live.err");
+  ASSERT_TRUE(ErrorsHave("live", "screenshot saved as ", 10s)) << ReadText(dir_ / "live.err");
   Key("space");
   ASSERT_TRUE(LogHas(events, "\twindow\tresume"));
   EXPECT_EQ(TitleOnceItIs("Zwermvonk"), "Zwermvonk");
@@ -556,7 +557,7 @@ TEST_F(WindowTest, InRealTimePausesShowTheRecordedFramesAndF11AndF12Work) {
   std::optional<Image> returned_shot;
   if (returned) returned_shot = SettledCapture(false);
   Key("p");
-  EXPECT_EQ(live->Wait(30s), 124) << ReadFile(dir_ / "live.err");  // the time limit
+  EXPECT_EQ(live->Wait(30s), 124) << ReadText(dir_ / "live.err");  // the time limit
   EXPECT_TRUE(filled && full_screen_shot) << WindowGeometry();
   EXPECT_TRUE(returned && returned_shot) << WindowGeometry();
 
@@ -584,7 +585,7 @@ TEST_F(WindowTest, InRealTimePausesShowTheRecordedFramesAndF11AndF12Work) {
 
   // F12's file: the frame on screen at 4:3, under the name it reported, in the folder the program started
   // from.
-  const std::string err = ReadFile(dir_ / "live.err");
+  const std::string err = ReadText(dir_ / "live.err");
   const std::string said = "screenshot saved as ";
   const size_t name_at = err.find(said);
   ASSERT_NE(name_at, std::string::npos) << err;
@@ -593,7 +594,7 @@ TEST_F(WindowTest, InRealTimePausesShowTheRecordedFramesAndF11AndF12Work) {
   char expected_name[32];
   std::snprintf(expected_name, sizeof expected_name, "zwermvonk-%06llu.png",
                 static_cast<unsigned long long>(in_log->number));
-  EXPECT_EQ(fs::path(saved), dir_.Path() / expected_name);
+  EXPECT_EQ(fs::path(saved), dir_.path() / expected_name);
   const std::optional<Image> screenshot = ReadPng(saved);
   ASSERT_TRUE(screenshot);
   EXPECT_EQ(screenshot->width, host::kScreenshotWidth);
@@ -606,11 +607,11 @@ TEST_F(WindowTest, InRealTimePausesShowTheRecordedFramesAndF11AndF12Work) {
   // The pauses changed nothing the machine made: the sound is a headless run's.
   Child headless({std::string(kBinDir) + "/zwermvonk", "--headless", "--fast", "--max-seconds", "5", "--wav",
                   (dir_ / "headless.wav").string()},
-                 dir_.Path(), dir_ / "headless.out", dir_ / "headless.err");
+                 dir_.path(), dir_ / "headless.out", dir_ / "headless.err");
   EXPECT_EQ(headless.Wait(60s), 124);
-  const std::string live_wav = ReadFile(dir_ / "live.wav");
+  const std::string live_wav = ReadText(dir_ / "live.wav");
   EXPECT_GT(live_wav.size(), 5u * 44100 * 4);
-  EXPECT_TRUE(live_wav == ReadFile(dir_ / "headless.wav")) << "the paused run's sound differs";
+  EXPECT_TRUE(live_wav == ReadText(dir_ / "headless.wav")) << "the paused run's sound differs";
 }
 
 TEST_F(WindowTest, AsFastAsPossibleAPauseInTheTunnelAndTheHeldCreditsShowTheRecordedFrames) {
@@ -637,7 +638,7 @@ TEST_F(WindowTest, AsFastAsPossibleAPauseInTheTunnelAndTheHeldCreditsShowTheReco
   const std::optional<Image> credits_shot = Capture();
   Key("p");
   const auto resumed = Clock::now();
-  EXPECT_EQ(fast->Wait(30s), 0) << ReadFile(dir_ / "fast.err");
+  EXPECT_EQ(fast->Wait(30s), 0) << ReadText(dir_ / "fast.err");
   EXPECT_LT(Clock::now() - resumed, kHold + 5s) << "the resumed hold did not run out";
 
   // At its full length, a key other than the window's own ends the hold at once.
@@ -647,7 +648,7 @@ TEST_F(WindowTest, AsFastAsPossibleAPauseInTheTunnelAndTheHeldCreditsShowTheReco
   ASSERT_TRUE(WindowLine(full_hold_events, "closing", 1)) << full_hold_events.Text();
   const auto key_sent = Clock::now();
   LastKey("Return");
-  EXPECT_EQ(held->Wait(30s), 0) << ReadFile(dir_ / "held.err");
+  EXPECT_EQ(held->Wait(30s), 0) << ReadText(dir_ / "held.err");
   EXPECT_LT(Clock::now() - key_sent, 5s) << "the key did not end the hold";
 
   const Recording recording = RecordHeadless({in_tunnel->number});
