@@ -3,17 +3,15 @@
 // kept is refused.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/support/program_run.h"
+#include "tests/support/test_files.h"
 #include "tests/tools/composer/sound_file_fixture.h"
 #include "tools/composer/composer.h"
 #include "tools/composer/module_dump.h"
@@ -23,17 +21,10 @@ namespace composer {
 namespace {
 
 namespace fs = std::filesystem;
-using composer_test::TestFolder;
+using composer_test::FolderTest;
 
-std::vector<uint8_t> FileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string FileText(const fs::path& path) {
-  const std::vector<uint8_t> bytes = FileBytes(path);
-  return {bytes.begin(), bytes.end()};
-}
+using test_support::ReadBytes;
+using test_support::ReadText;
 
 // Compiles a dump's score with its samples as the WAV files beside it would give them.
 std::vector<uint8_t> CompileDump(const ModuleDump& dump) {
@@ -162,15 +153,12 @@ TEST(Dump, RefusesWhatAScoreCannotHold) {
   EXPECT_EQ(DumpModule(std::vector<uint8_t>(599, 0)).error, "module is shorter than its header (599 bytes)");
 }
 
-class DumpProgram : public TestFolder {
+class DumpProgram : public FolderTest {
  protected:
   int Run(const std::vector<std::string>& args) {
-    std::string command = ZWERMCOMPOSE_PATH;
-    for (const std::string& arg : args) command += " '" + arg + "'";
-    command += " 2> '" + (dir_ / "stderr").string() + "'";
-    const int status = std::system(command.c_str());
-    err_ = FileText(dir_ / "stderr");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const test_support::ProgramRun run = test_support::RunProgram(ZWERMCOMPOSE_PATH, args, dir_);
+    err_ = run.err;
+    return run.exit_code;
   }
   std::string err_;
 };
@@ -192,8 +180,8 @@ TEST_F(DumpProgram, OurSongAndTheFixturesComeBackByteForByte) {
     ASSERT_EQ(Run({"--dump", c.module.string(), out.string()}), 0) << err_;
     const fs::path score = out / (c.module.stem().string() + ".score");
     ASSERT_EQ(Run({score.string(), (dir_ / "again.mod").string()}), 0) << err_;
-    EXPECT_EQ(FileBytes(dir_ / "again.mod"), FileBytes(c.module));
-    const std::string text = FileText(score);
+    EXPECT_EQ(ReadBytes(dir_ / "again.mod"), ReadBytes(c.module));
+    const std::string text = ReadText(score);
     EXPECT_EQ(text.find("\nraw "), std::string::npos);
     if (c.raw_or_truncate.empty()) {
       EXPECT_EQ(text.find("truncate"), std::string::npos);
@@ -206,19 +194,19 @@ TEST_F(DumpProgram, OurSongAndTheFixturesComeBackByteForByte) {
 TEST_F(DumpProgram, WritesOnlyIntoANewOrEmptyFolder) {
   const fs::path song = fs::path(ZV_BIN_DIR) / "kobaltje.mod";
   fs::create_directories(dir_ / "used");
-  std::ofstream(dir_ / "used" / "kobaltje.score") << "my own score\n";
+  test_support::WriteText(dir_ / "used" / "kobaltje.score", "my own score\n");
   EXPECT_EQ(Run({"--dump", song.string(), (dir_ / "used").string()}), 2);
   EXPECT_EQ(err_,
             "zwermcompose: " + (dir_ / "used").string() + ": is not empty; give a new or empty folder\n");
-  EXPECT_EQ(FileText(dir_ / "used" / "kobaltje.score"), "my own score\n");
+  EXPECT_EQ(ReadText(dir_ / "used" / "kobaltje.score"), "my own score\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "used"), fs::directory_iterator()), 1);
 
-  std::ofstream(dir_ / "file") << "x";
+  test_support::WriteText(dir_ / "file", "x");
   EXPECT_EQ(Run({"--dump", song.string(), (dir_ / "file").string()}), 2);
   EXPECT_EQ(err_, "zwermcompose: " + (dir_ / "file").string() + ": is not a folder\n");
 
   // A module that cannot be dumped leaves no folder behind.
-  std::ofstream(dir_ / "short.mod") << "too short";
+  test_support::WriteText(dir_ / "short.mod", "too short");
   EXPECT_EQ(Run({"--dump", (dir_ / "short.mod").string(), (dir_ / "new").string()}), 2);
   EXPECT_EQ(err_, "zwermcompose: " + (dir_ / "short.mod").string() +
                       ": module is shorter than its header (9 bytes)\n");

@@ -21,15 +21,15 @@
 namespace composer {
 namespace {
 
+using composer_test::FolderTest;
 using composer_test::Sine;
-using composer_test::TestFolder;
 using composer_test::WriteLevels;
 using composer_test::WriteSound;
 using composer_test::ZeroCrossings;
 
 constexpr int32_t kStep = 1 << 24;  // one 8-bit step at 32-bit scale
 
-class Sample : public TestFolder {
+class Sample : public FolderTest {
  protected:
   CompileResult Compile(const std::string& instrument_line) {
     return CompileScore("order 0\npattern 0\n" + instrument_line + "\n", "song.score",

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -12,21 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/test_folder.h"
+
 namespace composer_test {
 
-// A fresh folder named after the running test, removed afterwards.
-class TestFolder : public ::testing::Test {
+// A test with a fresh folder of its own, removed afterwards.
+class FolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("composer_test_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::filesystem::path dir_;
+  const test_support::TestFolder folder_;
+  const std::filesystem::path& dir_ = folder_.path();
 };
 
 inline void WriteLevels(const std::filesystem::path& path, int format, int rate, int channels,

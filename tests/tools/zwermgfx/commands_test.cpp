@@ -10,7 +10,7 @@ namespace zwermgfx {
 namespace {
 
 TEST(ZwermgfxCommands, IndexedPngsSurvivePackAndUnpack) {
-  ScratchDir dir;
+  TestFolder dir;
   const IndexedFixture a = MakeIndexed(17, 9, 1), b = MakeIndexed(320, 200, 2);
   WriteFixture(dir / "a.png", a);
   WriteFixture(dir / "b.png", b);
@@ -34,7 +34,7 @@ TEST(ZwermgfxCommands, IndexedPngsSurvivePackAndUnpack) {
 }
 
 TEST(ZwermgfxCommands, EightBitColoursBecomeSixBitDacValues) {
-  ScratchDir dir;
+  TestFolder dir;
   IndexedFixture f = MakeIndexed(2, 2, 0);
   f.palette[0] = 255, f.palette[1] = 3, f.palette[2] = 130;
   WriteFixture(dir / "p.png", f);
@@ -47,7 +47,7 @@ TEST(ZwermgfxCommands, EightBitColoursBecomeSixBitDacValues) {
 }
 
 TEST(ZwermgfxCommands, TruecolourIsReducedTo256Colours) {
-  ScratchDir dir;
+  TestFolder dir;
   constexpr uint32_t kSize = 64;
   std::vector<uint8_t> rgb(kSize * kSize * 3);
   for (uint32_t y = 0; y < kSize; ++y) {
@@ -74,7 +74,7 @@ TEST(ZwermgfxCommands, TruecolourIsReducedTo256Colours) {
 }
 
 TEST(ZwermgfxCommands, GreyAndAlphaPicturesAreReadAsColour) {
-  ScratchDir dir;
+  TestFolder dir;
   struct Case {
     uint32_t format;
     int channels;
@@ -100,30 +100,31 @@ TEST(ZwermgfxCommands, GreyAndAlphaPicturesAreReadAsColour) {
 }
 
 TEST(ZwermgfxCommands, ListShowsSizesBlocksAndUsedEntries) {
-  ScratchDir dir;
+  TestFolder dir;
   IndexedFixture f = MakeIndexed(4, 2, 0);
   f.indices = {0, 1, 2, 7, 7, 200, 1, 0};
   WriteFixture(dir / "p.png", f);
   ASSERT_EQ(Zwermgfx({"pack", dir / "lib.gfx", dir / "p.png", dir / "p.png"}).code, kExitOk);
   const CommandRun list = Zwermgfx({"list", dir / "lib.gfx"});
   ASSERT_EQ(list.code, kExitOk) << list.err;
-  EXPECT_EQ(list.out, dir / "lib.gfx" + ": 2 records, 36 bytes of picture blocks\n" +
+  EXPECT_EQ(list.out, (dir / "lib.gfx").string() + ": 2 records, 36 bytes of picture blocks\n" +
                           " 1    4x2    block    18  ZVGF v1  uses   5: 0-2,7,200\n" +
                           " 2    4x2    block    18  ZVGF v1  uses   5: 0-2,7,200\n");
 }
 
 TEST(ZwermgfxCommands, OneRecordIsCountedInTheSingular) {
-  ScratchDir dir;
+  TestFolder dir;
   WriteFixture(dir / "p.png", MakeIndexed(4, 2, 0));
   const CommandRun pack = Zwermgfx({"pack", dir / "lib.gfx", dir / "p.png"});
   ASSERT_EQ(pack.code, kExitOk) << pack.err;
-  EXPECT_EQ(pack.out, dir / "lib.gfx" + ": 1 record\n");
+  EXPECT_EQ(pack.out, (dir / "lib.gfx").string() + ": 1 record\n");
   const std::string list = Zwermgfx({"list", dir / "lib.gfx"}).out;
-  EXPECT_EQ(list.substr(0, list.find('\n')), dir / "lib.gfx" + ": 1 record, 18 bytes of picture blocks");
+  EXPECT_EQ(list.substr(0, list.find('\n')),
+            (dir / "lib.gfx").string() + ": 1 record, 18 bytes of picture blocks");
 }
 
 TEST(ZwermgfxCommands, PicturesBeyondTheFormatAreRefused) {
-  ScratchDir dir;
+  TestFolder dir;
   WriteFixture(dir / "big.png", MakeIndexed(256, 256, 0));
   const CommandRun big = Zwermgfx({"pack", dir / "lib.gfx", dir / "big.png"});
   EXPECT_EQ(big.code, kExitInput);
@@ -153,7 +154,7 @@ TEST(ZwermgfxCommands, PicturesBeyondTheFormatAreRefused) {
 }
 
 TEST(ZwermgfxCommands, BrokenInputGivesOneLineAndExitCode1) {
-  ScratchDir dir;
+  TestFolder dir;
   WriteFixture(dir / "good.png", MakeIndexed(30, 20, 0));
   const std::vector<uint8_t> png = ReadBytes(dir / "good.png");
   WriteBytes(dir / "cut.png",
@@ -213,7 +214,7 @@ TEST(ZwermgfxCommands, WrongUsageIsOneLineAndExitTwo) {
 // pack never destroys what it was not meant to: the song it was pointed at by
 // mistake, or one of its own pictures.
 TEST(ZwermgfxCommands, PackRefusesATargetThatIsNotAPictureLibrary) {
-  ScratchDir dir;
+  TestFolder dir;
   WriteFixture(dir / "a.png", MakeIndexed(8, 8, 1));
   const std::vector<uint8_t> module(1084 + 1024, 0x4d);
   WriteBytes(dir / "song.mod", module);
@@ -229,8 +230,8 @@ TEST(ZwermgfxCommands, PackRefusesATargetThatIsNotAPictureLibrary) {
   const std::string not_a_library = ": exists and is not a picture library (--force replaces it)";
   const std::string a_again = (dir.path() / "." / "a.png").string();
   const Case cases[] = {
-      {{"pack", dir / "song.mod", a}, kExitError, dir / "song.mod" + not_a_library},
-      {{"pack", dir / "empty.gfx", a}, kExitError, dir / "empty.gfx" + not_a_library},
+      {{"pack", dir / "song.mod", a}, kExitError, (dir / "song.mod").string() + not_a_library},
+      {{"pack", dir / "empty.gfx", a}, kExitError, (dir / "empty.gfx").string() + not_a_library},
       {{"pack", a, a}, kExitError, "the library " + a + " is the same file as the picture " + a},
       {{"pack", "--force", a, a}, kExitError, "the library " + a + " is the same file as the picture " + a},
       {{"pack", a_again, a}, kExitError, "the library " + a_again + " is the same file as the picture " + a},

@@ -2,9 +2,9 @@
 // its size limits and the palette entries its pixels may use.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <sstream>
 
+#include "tests/support/program_run.h"
 #include "tests/tools/zwermgfx/test_files.h"
 #include "tools/zwermgfx/commands.h"
 #include "tools/zwermgfx/gfx_library.h"
@@ -124,9 +124,10 @@ TEST_F(BuiltPictures, HeapRoomForTheDemo) {
 }
 
 TEST(PictureGenerator, DrawsTheSameBytesAgain) {
-  ScratchDir dir;
-  const std::string command = std::string(ZV_PICGEN) + " " + dir.path().string() + " " + ZV_DEJAVU_DIR;
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  TestFolder dir;
+  const test_support::ProgramRun picgen =
+      test_support::RunProgram(ZV_PICGEN, {dir.path().string(), ZV_DEJAVU_DIR}, dir);
+  ASSERT_EQ(picgen.exit_code, 0) << picgen.err;
   std::vector<std::string> args = {"pack", dir / "again.gfx"};
   for (const char* n : {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10"})
     args.push_back(dir / (std::string(n) + ".png"));
