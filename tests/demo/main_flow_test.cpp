@@ -2,17 +2,17 @@
 #include "demo/main_flow.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/machine.h"
 #include "system/system_scope.h"
+#include "tests/support/test_files.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -43,16 +43,12 @@ std::vector<uint8_t> SmallLibrary() {
 class MainFlowTest : public ::testing::Test {
  protected:
   MainFlowTest() : scope_(machine_) {
-    directory_ = std::filesystem::temp_directory_path() / ("zv_flow_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(directory_);
-    machine_.Dos().SetCurrentDirectory(directory_.string());
+    machine_.Dos().SetCurrentDirectory(folder_.path().string());
     machine_.SetTimeLimit(60 * platform::kPicosecondsPerSecond);
   }
-  ~MainFlowTest() override { std::filesystem::remove_all(directory_); }
 
   void WriteFile(const char* name, const std::vector<uint8_t>& bytes) {
-    std::ofstream(directory_ / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    test_support::WriteBytes(folder_ / name, bytes);
   }
   // Row `row` of the text screen, trailing blanks dropped.
   std::string ScreenRow(int row) {
@@ -70,7 +66,7 @@ class MainFlowTest : public ::testing::Test {
     }
   }
 
-  std::filesystem::path directory_;
+  const test_support::TestFolder folder_;
   platform::Machine machine_;
   SystemScope scope_;
 };

@@ -2,17 +2,17 @@
 #include "demo/picture_library.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "gfx/picture.h"
 #include "platform/machine.h"
 #include "system/system_scope.h"
+#include "tests/support/test_files.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -40,23 +40,17 @@ Bytes Join(std::initializer_list<Bytes> records) {
 class PictureLibraryTest : public ::testing::Test {
  protected:
   PictureLibraryTest() : machine_(Profile()), scope_(machine_) {
-    directory_ = std::filesystem::temp_directory_path() / ("zv_gfx_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(directory_);
-    machine_.Dos().SetCurrentDirectory(directory_.string());
+    machine_.Dos().SetCurrentDirectory(folder_.path().string());
   }
   ~PictureLibraryTest() override {
     for (int slot = 0; slot < kPictureSlotCount; ++slot) FreePicture(static_cast<uint8_t>(slot));
-    std::filesystem::remove_all(directory_);
   }
   static platform::MachineProfile Profile() {
     platform::MachineProfile profile;
     profile.heap_budget_bytes = 200 * 1024;
     return profile;
   }
-  void WriteLibrary(const Bytes& bytes) {
-    std::ofstream(directory_ / "test.gfx", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
+  void WriteLibrary(const Bytes& bytes) { test_support::WriteBytes(folder_ / "test.gfx", bytes); }
   // Loads test.gfx; returns the exit code it ended with, or -1 when it returned.
   int Load() {
     try {
@@ -68,7 +62,7 @@ class PictureLibraryTest : public ::testing::Test {
   }
   std::string Report() { return machine_.Console().ErrorTranscript(); }
 
-  std::filesystem::path directory_;
+  const test_support::TestFolder folder_;
   platform::Machine machine_;
   SystemScope scope_;
 };

@@ -1,13 +1,10 @@
 // The whole demo on the shipped data, headless and as fast as possible.
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,6 +20,8 @@
 #include "platform/machine.h"
 #include "platform/text_frame.h"
 #include "tests/platform/text_cells.h"
+#include "tests/support/program_run.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -193,24 +192,11 @@ TEST(EndToEnd, TheScreenShowsTheStartUpLogAndTheCredits) {
 }
 
 // The program itself, as a user starts it.
-struct Process {
-  int exit_code;
-  std::string out;
-};
-
-Process RunZwermvonkProgram(const std::string& events_file, const std::string& wav_file) {
-  const std::string command = "cd '" + std::string(kBinDir) +
-                              "' && ./zwermvonk --headless --fast --max-seconds 400 --events '" +
-                              events_file + "' --wav '" + wav_file + "'";
-  Process result{-1, {}};
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
-  const int status = pclose(pipe);
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+test_support::ProgramRun RunZwermvonkProgram(const std::string& events_file, const std::string& wav_file) {
+  return test_support::RunProgram(
+      std::filesystem::path(kBinDir) / "zwermvonk",
+      {"--headless", "--fast", "--max-seconds", "400", "--events", events_file, "--wav", wav_file}, kBinDir,
+      {}, std::chrono::seconds(300));
 }
 
 // A sound file's stereo sample frames (-1 when it cannot be read) and the
@@ -257,21 +243,18 @@ std::string GoldenLine(const std::string& prefix) {
 }
 
 TEST(EndToEnd, TheProgramPlaysFromTheLogToTheCreditsMeetingEveryCue) {
-  const std::string stem =
-      (std::filesystem::temp_directory_path() / ("zv_e2e_" + std::to_string(::getpid()))).string();
-  const std::string events_file = stem + ".events";
-  const std::string wav_file = stem + ".wav";
-  const Process run = RunZwermvonkProgram(events_file, wav_file);
-  EXPECT_EQ(run.exit_code, 0);
+  const test_support::TestFolder dir;
+  const std::string events_file = (dir / "run.events").string();
+  const std::string wav_file = (dir / "run.wav").string();
+  const test_support::ProgramRun run = RunZwermvonkProgram(events_file, wav_file);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, ExpectedConsole());
 
   std::vector<std::string> lines;
   std::ifstream in(events_file);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
-  std::filesystem::remove(events_file);
   const Sound sound = SoundOf(wav_file);
   const int64_t wav_frames = sound.frames;
-  std::filesystem::remove(wav_file);
 
   // The sound reaches the end in text mode (the last event, then the credits),
   // though a headless run composes no frames.

@@ -5,10 +5,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/machine.h"
 #include "platform/pc.h"
+#include "tests/support/test_files.h"
+#include "tests/support/test_folder.h"
 
 namespace platform {
 namespace {
@@ -16,21 +17,18 @@ namespace {
 class DosTest : public ::testing::Test {
  protected:
   DosTest() : machine_(Profile()), scope_(machine_) {
-    directory_ = std::filesystem::temp_directory_path() / ("zv_dos_test_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(directory_);
-    machine_.Dos().SetCurrentDirectory(directory_.string());
+    machine_.Dos().SetCurrentDirectory(folder_.path().string());
   }
-  ~DosTest() override { std::filesystem::remove_all(directory_); }
   static MachineProfile Profile() {
     MachineProfile profile;
     profile.heap_budget_bytes = 1024;
     return profile;
   }
   void WriteFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(directory_ / name, std::ios::binary) << bytes;
+    test_support::WriteText(folder_ / name, bytes);
   }
 
-  std::filesystem::path directory_;
+  const test_support::TestFolder folder_;
   Machine machine_;
   MachineScope scope_;
 };
@@ -41,7 +39,7 @@ TEST_F(DosTest, OpenReportsDosErrorCodes) {
   EXPECT_EQ(pc::DosOpen("nodir/missing.gfx", &handle), kDosFileNotFound);
   WriteFile("plain", "x");
   EXPECT_EQ(pc::DosOpen("plain/below", &handle), kDosPathNotFound);
-  std::filesystem::create_directories(directory_ / "folder");
+  std::filesystem::create_directories(folder_ / "folder");
   EXPECT_EQ(pc::DosOpen("folder", &handle), kDosAccessDenied);
 }
 

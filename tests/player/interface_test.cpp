@@ -30,16 +30,12 @@ TestModule PlayableModule() {
 class Interface : public MachineFixture {
  protected:
   Interface() {
-    directory_ = WriteTempFile("song.mod", PlayableModule().Build());
+    directory_ = WriteInFolder("song.mod", PlayableModule().Build());
     machine().Dos().SetCurrentDirectory(directory_);
-    WriteTempFileInto("broken.mod", std::vector<uint8_t>(100, 0));
+    WriteInFolder("broken.mod", std::vector<uint8_t>(100, 0));
     ResetGus();
   }
   ~Interface() override { UnloadModule(); }
-  void WriteTempFileInto(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const std::string other = WriteTempFile(name, bytes);
-    std::rename((other + "/" + name).c_str(), (directory_ + "/" + name).c_str());
-  }
   bool TimerHandlerInstalled() { return pc::GetInterruptVector(8) == &TimerInterrupt; }
   const std::string& directory() const { return directory_; }
 
@@ -187,7 +183,7 @@ TEST_F(Interface, ResetGusEndsWithTheLineOutputOpen) {
 
 TEST_F(Interface, LoadModuleUsesAtMost254CharactersOfTheName) {
   const std::string name(250, 'n');
-  WriteTempFileInto(name + ".mod", PlayableModule().Build());
+  WriteInFolder(name + ".mod", PlayableModule().Build());
   LoadModule((name + ".mod" + "ignored").c_str(), 0);
   EXPECT_TRUE(ModuleLoaded);
 }
@@ -219,7 +215,7 @@ namespace {
 TEST_F(Interface, SetVoicePanWhilePlayingReachesItsOwnVoice) {
   TestModule m = PlayableModule();
   m.empty_cells = false;  // notes on every channel, so the timer selects voices
-  WriteTempFileInto("busy.mod", m.Build());
+  WriteInFolder("busy.mod", m.Build());
   LoadModule("busy.mod", 0);
   StartMusic();
   StartTrace();

@@ -354,7 +354,7 @@ TEST_F(Loader, FileSourceReadsFromTheBaseOffset) {
   const std::vector<uint8_t> module = m.Build();
   std::vector<uint8_t> file(1000 + module.size(), 0xEE);
   std::copy(module.begin(), module.end(), file.begin() + 1000);
-  machine().Dos().SetCurrentDirectory(WriteTempFile("inside.dat", file));
+  machine().Dos().SetCurrentDirectory(WriteInFolder("inside.dat", file));
 
   SelectFileSource("inside.dat", 1000);
   StartTrace();
@@ -374,11 +374,11 @@ TEST_F(Loader, FileSourceReadsFromTheBaseOffset) {
 }
 
 TEST_F(Loader, FileEndingInsideItsHeaderFailsWithCodeTwo) {
-  machine().Dos().SetCurrentDirectory(WriteTempFile("empty.mod", {}));
+  machine().Dos().SetCurrentDirectory(WriteInFolder("empty.mod", {}));
   SelectFileSource("empty.mod", 0);
   EXPECT_EQ(LoadFromSource(), LoadResult::kHeaderTruncated);
   // A base offset past the file's end reads nothing either.
-  const std::string dir = WriteTempFile("song.mod", ModuleWithSamples({4}).Build());
+  const std::string dir = WriteInFolder("song.mod", ModuleWithSamples({4}).Build());
   machine().Dos().SetCurrentDirectory(dir);
   SelectFileSource("song.mod", 5000);
   EXPECT_EQ(LoadFromSource(), LoadResult::kHeaderTruncated);
@@ -388,7 +388,7 @@ TEST_F(Loader, TruncatedFileLoadsWithZeros) {
   TestModule m = ModuleWithSamples({50, 50});
   std::vector<uint8_t> bytes = m.Build();
   bytes.resize(1084 + 1024 + 60);
-  machine().Dos().SetCurrentDirectory(WriteTempFile("short.mod", bytes));
+  machine().Dos().SetCurrentDirectory(WriteInFolder("short.mod", bytes));
   SelectFileSource("short.mod", 0);
   StartTrace();
   ASSERT_EQ(LoadFromSource(), LoadResult::kLoaded);

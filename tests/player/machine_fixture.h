@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/machine.h"
 #include "system/system_scope.h"
+#include "tests/support/test_files.h"
+#include "tests/support/test_folder.h"
 
 namespace player_test {
 
@@ -24,8 +27,14 @@ class MachineFixture : public ::testing::Test {
     machine_->Bus().SetTrace(&trace_);
   }
   const std::vector<platform::PortAccess>& trace() const { return trace_; }
+  // Writes the bytes as name in the test's own folder and returns the folder.
+  std::string WriteInFolder(const std::string& name, const std::vector<uint8_t>& bytes) {
+    test_support::WriteBytes(folder_ / name, bytes);
+    return folder_.path().string();
+  }
 
  private:
+  const test_support::TestFolder folder_;
   std::unique_ptr<platform::Machine> machine_;
   SystemScope scope_;
   std::vector<platform::PortAccess> trace_;

@@ -1,7 +1,6 @@
 #include "tests/player/test_module.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -54,18 +53,6 @@ std::vector<uint8_t> TestModule::Build() const {
       bytes.push_back(SampleByte(static_cast<int>(k), j));
   }
   return bytes;
-}
-
-std::string WriteTempFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-  char pattern[] = "/tmp/zv_player_test_XXXXXX";
-  const char* directory = mkdtemp(pattern);
-  if (directory == nullptr) throw std::runtime_error("mkdtemp failed");
-  const std::string path = std::string(directory) + "/" + name;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) throw std::runtime_error("cannot write " + path);
-  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
-  return directory;
 }
 
 }  // namespace player_test

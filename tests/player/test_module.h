@@ -41,6 +41,5 @@ uint8_t PatternByte(uint32_t i);
 uint8_t SampleByte(int instrument, uint32_t j);
 
 // Writes bytes to a file in a fresh directory; returns the directory.
-std::string WriteTempFile(const std::string& name, const std::vector<uint8_t>& bytes);
 
 }  // namespace player_test

@@ -1,8 +1,6 @@
 #include "scene_fixture.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "gfx/picture.h"
@@ -15,6 +13,7 @@
 #include "player/gus/gus.h"
 #include "player/player.h"
 #include "player/song/song.h"
+#include "tests/support/test_files.h"
 #include "tools/composer/composer.h"
 
 namespace scene_test {
@@ -61,14 +60,6 @@ uint8_t OrderNow() {
 uint8_t RowNow() { return static_cast<uint8_t>(GetRowCounter() - 1); }
 }  // namespace
 
-std::string WriteTempFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-  char folder[] = "/tmp/zv_scene_XXXXXX";
-  if (mkdtemp(folder) == nullptr) return {};
-  std::ofstream out(std::string(folder) + "/" + name, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return folder;
-}
-
 std::vector<uint8_t> CompileOrFail(const char* score) {
   const composer::CompileResult result = composer::CompileScore(score, "test.score");
   EXPECT_TRUE(result.ok()) << result.error;
@@ -97,15 +88,11 @@ SceneTest::~SceneTest() {
   ports_.reset();
   machine_->Bus().SetTrace(nullptr);
   UnloadModule();
-  if (!song_directory_.empty()) {
-    std::remove((song_directory_ + "/song.mod").c_str());
-    std::remove(song_directory_.c_str());
-  }
 }
 
 void SceneTest::LoadSong(const char* score) {
-  song_directory_ = WriteTempFile("song.mod", CompileOrFail(score));
-  machine_->Dos().SetCurrentDirectory(song_directory_);
+  test_support::WriteBytes(song_folder_ / "song.mod", CompileOrFail(score));
+  machine_->Dos().SetCurrentDirectory(song_folder_.path().string());
   LoadModule("song.mod", 0);
   ASSERT_TRUE(ModuleLoaded) << "load result " << static_cast<int>(LoadError);
 }

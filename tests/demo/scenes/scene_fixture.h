@@ -15,6 +15,7 @@
 #include "platform/machine.h"
 #include "port_watch.h"
 #include "system/system_scope.h"
+#include "tests/support/test_folder.h"
 
 namespace scene_test {
 
@@ -28,8 +29,6 @@ extern const char* const kSlowScore;
 // wait for comes within 0.4 s.
 extern const char* const kQuickScore;
 
-// Writes the bytes to a fresh temporary folder and returns the folder.
-std::string WriteTempFile(const std::string& name, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> CompileOrFail(const char* score);
 
 class SceneTest : public ::testing::Test {
@@ -74,7 +73,7 @@ class SceneTest : public ::testing::Test {
   std::vector<std::string> events_;
   std::vector<EventMoment> event_moments_;  // one per entry of events_
   std::unique_ptr<PortWatch> ports_;
-  std::string song_directory_;
+  const test_support::TestFolder song_folder_;  // where LoadSong puts song.mod
 };
 
 }  // namespace scene_test

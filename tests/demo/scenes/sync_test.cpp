@@ -159,7 +159,7 @@ class PollingTimelineTest : public SceneTest {
     SystemScope scope(machine);
     SetGusPort(0x220);
     ResetGus();
-    machine.Dos().SetCurrentDirectory(song_directory_);
+    machine.Dos().SetCurrentDirectory(song_folder_.path().string());
     LoadModule("song.mod", 0);
     StartMusic();
     std::vector<PortAccess> trace;

@@ -4,19 +4,17 @@
 #include "host/zwermvonk/preflight.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "player/entry_points.h"
 #include "player/player.h"
+#include "tests/support/program_run.h"
+#include "tests/support/test_files.h"
+#include "tests/support/test_folder.h"
 #include "tools/composer/composer.h"
 
 namespace {
@@ -29,29 +27,14 @@ const std::string kTenOrdersError =
     "kobaltje.mod: the song never reaches order 11 row 63, where the scenes wait (cue 9 of 12): after "
     "order 9 row 63 it plays order 0 row 0 again";
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test_support::ReadText;
 
 class PreflightTest : public testing::Test {
  protected:
-  PreflightTest()
-      : dir_(fs::temp_directory_path() / ("zv_preflight_" + std::to_string(::getpid()) + "_" +
-                                          testing::UnitTest::GetInstance()->current_test_info()->name())) {
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  ~PreflightTest() override { fs::remove_all(dir_); }
-
   void WriteSong(const std::string& score) {
     const composer::CompileResult song = composer::CompileScore(score, "test.score");
     ASSERT_TRUE(song.ok()) << song.error;
-    std::ofstream(dir_ / "kobaltje.mod", std::ios::binary)
-        .write(reinterpret_cast<const char*>(song.module.data()),
-               static_cast<std::streamsize>(song.module.size()));
+    test_support::WriteBytes(dir_ / "kobaltje.mod", song.module);
   }
   void CopyDemoData(const char* name) { fs::copy_file(fs::path(kBinDir) / name, dir_ / name); }
 
@@ -63,15 +46,14 @@ class PreflightTest : public testing::Test {
     });
   }
 
-  // The built program in this test's folder, its output kept in files there.
-  int RunProgram(const std::string& environment, const std::string& args) {
-    const std::string command = "cd '" + dir_.string() + "' && env " + environment + " '" + kBinDir +
-                                "/zwermvonk' --headless --fast " + args + " > stdout 2> stderr";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  // The built program in this test's folder.
+  test_support::ProgramRun RunProgram(const std::string& ultrasnd, std::vector<std::string> args) {
+    args.insert(args.begin(), {"--headless", "--fast"});
+    return test_support::RunProgram(fs::path(kBinDir) / "zwermvonk", args, dir_, {{"ULTRASND", ultrasnd}});
   }
 
-  fs::path dir_;
+  const test_support::TestFolder folder_;
+  const fs::path& dir_ = folder_.path();
 };
 
 struct PortCase {
@@ -156,25 +138,26 @@ TEST_F(PreflightTest, TheDemosOwnSongPassesAndLeavesThePlayerAsAtStart) {
 TEST_F(PreflightTest, TheProgramEndsWithCode1BeforeItPrintsAnything) {
   WriteSong(kTenOrders);
   CopyDemoData("kobaltje.gfx");
-  EXPECT_EQ(RunProgram("ULTRASND=220", "--events events"), 1);
-  EXPECT_EQ(ReadFile(dir_ / "stdout"), "");
-  EXPECT_EQ(ReadFile(dir_ / "stderr"), "zwermvonk: " + kTenOrdersError + "\n");
+  const test_support::ProgramRun run = RunProgram("220", {"--events", "events"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "zwermvonk: " + kTenOrdersError + "\n");
   // No mode change, no scene: the machine never ran.
-  EXPECT_EQ(ReadFile(dir_ / "events"), "");
+  EXPECT_EQ(ReadText(dir_ / "events"), "");
 }
 
 TEST_F(PreflightTest, TheProgramSaysWhereTheCardIsAndPlaysOn) {
   CopyDemoData("kobaltje.mod");
   CopyDemoData("kobaltje.gfx");
-  RunProgram("ULTRASND=240,1,1,11,7", "--max-seconds 2");
-  const std::string err = ReadFile(dir_ / "stderr");
+  const test_support::ProgramRun run = RunProgram("240,1,1,11,7", {"--max-seconds", "2"});
+  const std::string& err = run.err;
   const std::string notice =
       "zwermvonk: ULTRASND asks for the sound card at port 0x240, but the card is at 0x220: the demo runs "
       "without "
       "sound\n";
   EXPECT_EQ(err.substr(0, notice.size()), notice);
   EXPECT_EQ(err.find("ULTRASND", notice.size()), std::string::npos) << "said once";
-  EXPECT_EQ(ReadFile(dir_ / "stdout").rfind("Zwermvonk by Quillworks\n", 0), 0u);
+  EXPECT_EQ(run.out.rfind("Zwermvonk by Quillworks\n", 0), 0u);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // rest from the bitmap font and what it lacks from the outline font, the
 // VGA's ninth dot, and the table the build compiled in.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "platform/glyphgen/outline_font_glyphs.h"
 #include "platform/text_glyphs.h"
 #include "tests/platform/text_cells.h"
+#include "tests/support/test_folder.h"
 
 namespace glyphgen {
 namespace {
@@ -222,7 +222,7 @@ TEST(CompiledGlyphs, LineCharactersAreMirrorImagesOfTheirPartners) {
   }
 }
 
-// A BDF font of 8x16 cells with the given glyphs, written to a scratch file.
+// A BDF font of 8x16 cells with the given glyphs, written to a folder of its own.
 class BdfFixture {
  public:
   struct Glyph {
@@ -231,9 +231,7 @@ class BdfFixture {
     std::vector<std::string> lines;  // 16 lines of '#' and '.', 8 dots each
   };
 
-  explicit BdfFixture(const std::vector<Glyph>& glyphs)
-      : path_(std::filesystem::temp_directory_path() /
-              ("zv_glyphgen_" + std::to_string(::getpid()) + "_" + std::to_string(++count_) + ".bdf")) {
+  explicit BdfFixture(const std::vector<Glyph>& glyphs) : path_(folder_ / "fixture.bdf") {
     std::ofstream out(path_);
     out << "STARTFONT 2.1\nFONT -zv-fixture-bold-r-normal--16-160-75-75-c-80-iso10646-1\nSIZE 16 75 75\n"
            "FONTBOUNDINGBOX 8 16 0 -4\nSTARTPROPERTIES 4\nFONT_ASCENT 12\nFONT_DESCENT 4\n"
@@ -254,11 +252,10 @@ class BdfFixture {
     }
     out << "ENDFONT\n";
   }
-  ~BdfFixture() { std::filesystem::remove(path_); }
   std::string path() const { return path_.string(); }
 
  private:
-  static inline int count_ = 0;
+  const test_support::TestFolder folder_;
   std::filesystem::path path_;
 };
 

@@ -1,16 +1,21 @@
-// Checks the built kobaltje.gfx against what the scenes do with each picture:
-// its size limits and the palette entries its pixels may use.
+// The pictures the generator draws, as the build packs them into kobaltje.gfx,
+// against what the scenes do with each: its size limits and the palette
+// entries its pixels may use; and the same bytes drawn again.
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "tests/support/program_run.h"
-#include "tests/tools/zwermgfx/test_files.h"
+#include "tests/support/test_files.h"
+#include "tests/support/test_folder.h"
 #include "tools/zwermgfx/commands.h"
 #include "tools/zwermgfx/gfx_library.h"
 
 namespace zwermgfx {
 namespace {
+
+using test_support::ReadBytes;
+using test_support::TestFolder;
 
 class BuiltPictures : public ::testing::Test {
  protected:
