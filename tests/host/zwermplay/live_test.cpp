@@ -106,10 +106,10 @@ pattern 0
 
 // --loop goes round the song until stopped; it is for live play only.
 TEST(Live, LoopPlaysOnUntilStopped) {
-  const auto dir = TestDirectory();
+  const test_support::TestFolder dir;
   const std::string module = WriteModule(dir, "short.mod", kShortSong);
   const ProgramRun run =
-      RunProgram(dir, {"--loop", module}, kDummySound, Interrupt::After(std::chrono::milliseconds(3500)));
+      RunZwermplay(dir, {"--loop", module}, kDummySound, Interrupt::After(std::chrono::milliseconds(3500)));
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, kShortSongSummary + ", until stopped\n");
   double music_seconds = 0;

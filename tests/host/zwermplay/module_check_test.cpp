@@ -140,7 +140,7 @@ TEST(ModuleCheck, ATextFileIsRefusedWithOneLine) {
 }
 
 TEST(ModuleCheck, ForceOnAFileWithoutASongSaysSo) {
-  const auto dir = TestDirectory();
+  const test_support::TestFolder dir;
   const std::string text = "shopping: eggs, milk\n";
   WriteBytes(dir / "notes.txt", std::vector<uint8_t>(text.begin(), text.end()));
   const std::string notes = (dir / "notes.txt").string();

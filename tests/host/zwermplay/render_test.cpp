@@ -279,7 +279,7 @@ std::string PartsScore(int alone = 0) {
 }
 
 TEST(Render, ASoloedOrMutedChannelSoundsAsTheModuleWithOnlyThatChannelsSound) {
-  const auto dir = TestDirectory();
+  const test_support::TestFolder dir;
   const std::string all = WriteModule(dir, "all.mod", PartsScore());
   const std::string full_mix = (dir / "all.wav").string();
   ASSERT_EQ(RunWith({"--wav", full_mix, all}).code, 0);
@@ -315,7 +315,7 @@ TEST(Render, BenchReportsTheSpeed) {
 // --volume scales the card's mix sample by sample (cut toward zero), and
 // clips what goes past full scale, in the WAV and FLAC alike.
 TEST(Render, VolumeScalesTheMixAndClipsAtFullScale) {
-  const auto dir = TestDirectory();
+  const test_support::TestFolder dir;
   // Four full squares in step: loud enough to clip at 200 %.
   const std::string module = WriteModule(dir, "loud.mod", R"(
 order 0
