@@ -285,8 +285,10 @@ class Session {
       music_start_ = Seconds(machine_.Now()) - InterruptSeconds(ReadPlayerSnapshot().interrupts);
     }
     TakeOutputs();
-    if (!outputs_.Error().empty() || !console_error_.empty()) throw OutputFailed{};
+    // A stop first: an output that failed meanwhile (an encoder ended for
+    // being stuck) is still said when the outputs close.
     if (StopSignal() != 0) throw StopRequested{};
+    if (!outputs_.Error().empty() || !console_error_.empty()) throw OutputFailed{};
     if (!options_.fast) pacer_.PaceTo(machine_.Now());
     if (view_.IsOpen()) {
       // Offered once paced, so the picture appears when its moment has come.

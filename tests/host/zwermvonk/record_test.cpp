@@ -3,6 +3,7 @@
 // ffmpeg that is missing or fails, and a full disk, each said plainly with no
 // file left; a stop that leaves a whole video; and the run that can be
 // neither seen nor heard, which records instead.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sndfile.h>
@@ -209,37 +210,58 @@ TEST(Record, AStopLeavesAWholeVideoOfWhatWasRecorded) {
 // stop: the first signal ends the run at once, ffmpeg's process group is
 // ended, its temporary removed, and the other outputs are closed whole.
 TEST(Record, AStopReachesWhateverFfmpegDoes) {
-  const TestFolder dir;
-  const fs::path pid_file = dir / "ffmpeg.pid";
-  const test_support::Interrupt interrupt{SIGTERM, [pid_file] {
-                                            return fs::exists(pid_file) &&
-                                                   test_support::WritingUnderTemporaryName(
-                                                       pid_file.parent_path(), "a.wav", 0);
-                                          }};
-  const ProgramRun run = Demo(dir, {"--headless", "--fast", "--record", "v.mp4", "--wav", "a.wav"},
-                              PathWith(dir, "echo $$ >ffmpeg.pid; /bin/sleep 600 & wait"), interrupt);
-  EXPECT_FALSE(run.timed_out);
-  EXPECT_LT(run.seconds, 20);
-  EXPECT_EQ(run.exit_code, 2);
-  EXPECT_NE(
-      run.err.find("zwermvonk: cannot record v.mp4: ffmpeg was stuck when the run stopped (it took or wrote "
-                   "nothing for a second), and was ended: the video is lost\n"),
-      std::string::npos)
-      << run.err;
-  EXPECT_TRUE(run.err.ends_with("zwermvonk: stopped by SIGTERM\n")) << run.err;
-  EXPECT_EQ(FolderListing(dir.path()), "a.wav bin ffmpeg.pid");
-  SF_INFO info{};
-  SNDFILE* wav = sf_open((dir / "a.wav").c_str(), SFM_READ, &info);
-  ASSERT_NE(wav, nullptr);
-  sf_close(wav);
-  // The whole group: the shell and the sleep it started (which, orphaned,
-  // the system's first process reaps in its own time).
-  const pid_t group = std::stoi(test_support::ReadText(pid_file));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (killpg(group, 0) == 0 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  struct Case {
+    const char* what;
+    std::string script;  // the stand-in for ffmpeg; empty: the real one
+    const char* record;
+    const char* listing;  // what is left in the folder
+  };
+  const Case cases[] = {
+      {"a stuck encoder", "echo $$ >ffmpeg.pid; /bin/sleep 600 & wait", "v.mkv", "a.wav bin ffmpeg.pid"},
+      {"a FIFO whose reader stalls", "", "v.mkv", "a.wav v.mkv"},
+  };
+  for (const Case& c : cases) {
+    const TestFolder dir;
+    const fs::path pid_file = dir / "ffmpeg.pid";
+    test_support::Environment environment;
+    int stalled_reader = -1;
+    if (c.script.empty()) {
+      ASSERT_EQ(test_support::MakeFifo(dir / c.record), "");
+      // Opened for reading and never read.
+      stalled_reader = open((dir / c.record).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      ASSERT_GE(stalled_reader, 0);
+    } else {
+      environment = PathWith(dir, c.script);
+    }
+    const ProgramRun run =
+        Demo(dir, {"--headless", "--fast", "--record", c.record, "--wav", "a.wav"}, environment,
+             test_support::Interrupt::After(std::chrono::seconds(3), SIGTERM));
+    if (stalled_reader >= 0) close(stalled_reader);
+    EXPECT_FALSE(run.timed_out) << c.what;
+    EXPECT_LT(run.seconds, 20) << c.what;
+    EXPECT_EQ(run.exit_code, 2) << c.what;
+    EXPECT_NE(
+        run.err.find("zwermvonk: cannot record " + std::string(c.record) +
+                     ": ffmpeg was stuck when the run stopped (it took or wrote nothing for a second), and "
+                     "was ended: the video is lost\n"),
+        std::string::npos)
+        << c.what << ": " << run.err;
+    EXPECT_TRUE(run.err.ends_with("zwermvonk: stopped by SIGTERM\n")) << c.what << ": " << run.err;
+    EXPECT_EQ(FolderListing(dir.path()), c.listing) << c.what;
+    SF_INFO info{};
+    SNDFILE* wav = sf_open((dir / "a.wav").c_str(), SFM_READ, &info);
+    ASSERT_NE(wav, nullptr) << c.what;
+    sf_close(wav);
+    if (!fs::exists(pid_file)) continue;
+    // The whole group: the shell and the sleep it started (which, orphaned,
+    // the system's first process reaps in its own time).
+    const pid_t group = std::stoi(test_support::ReadText(pid_file));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (killpg(group, 0) == 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_NE(killpg(group, 0), 0) << "ffmpeg's group lives on";
   }
-  EXPECT_NE(killpg(group, 0), 0) << "ffmpeg's group lives on";
 }
 
 // A stop while --record waits to open a FIFO nobody reads is a stop.

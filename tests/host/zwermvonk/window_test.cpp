@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -661,6 +662,32 @@ TEST_F(WindowTest, AsFastAsPossibleAPauseInTheTunnelAndTheHeldCreditsShowTheReco
   EXPECT_EQ(closing->number, recording.closing.number);
   EXPECT_FALSE(recording.closing.graphics);
   EXPECT_EQ(Mismatches(*credits_shot, window_view, recording.closing, &first), 0) << "credits: " << first;
+}
+
+// Esc reaches the run while the encoder takes nothing (the machine waits on
+// its full queue): the window closes, ffmpeg is ended and nothing is left of
+// the video.
+TEST_F(WindowTest, EscEndsARunWhoseEncoderIsStuck) {
+  const fs::path bin = dir_ / "bin";
+  fs::create_directories(bin);
+  std::ofstream(bin / "ffmpeg") << "#!/bin/sh\nexec /bin/sleep 600\n";
+  fs::permissions(bin / "ffmpeg", fs::perms::owner_all);
+  std::unique_ptr<Child> stuck = Start("stuck", {"--fast", "--record", "v.mp4"}, {{"PATH", bin.string()}});
+  ASSERT_FALSE(window_.empty()) << start_problem_;
+  // Long enough for the picture queue to fill and the machine to wait on it.
+  std::this_thread::sleep_for(2s);
+  const auto key_sent = Clock::now();
+  LastKey("Escape");
+  EXPECT_EQ(stuck->Wait(20s), 2) << ReadFile(dir_ / "stuck.err");
+  EXPECT_LT(Clock::now() - key_sent, 5s);
+  EXPECT_NE(ReadFile(dir_ / "stuck.err")
+                .find("zwermvonk: cannot record v.mp4: ffmpeg was stuck when the run stopped"),
+            std::string::npos)
+      << ReadFile(dir_ / "stuck.err");
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir_.Path())) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".v.mp4")) << entry.path();
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "v.mp4"));
 }
 
 }  // namespace
