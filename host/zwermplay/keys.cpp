@@ -1,6 +1,7 @@
 #include "host/zwermplay/keys.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace zwermplay {
 namespace {
@@ -9,31 +10,40 @@ constexpr char kEscape = 0x1B;
 
 // The end of an escape sequence that starts at typed[at] (the Esc), and the
 // key it stands for, if any: CSI "Esc [ params final" and SS3 "Esc O final".
-size_t ReadSequence(std::string_view typed, size_t at, std::vector<Key>& keys) {
+size_t ReadSequence(std::string_view typed, size_t at, std::vector<KeyPress>& keys) {
   size_t i = at + 1;
   if (i == typed.size()) {
-    keys.push_back(Key::kQuit);
+    keys.push_back({Key::kQuit});
     return i;
   }
   if (typed[i] != '[' && typed[i] != 'O') {
-    keys.push_back(Key::kQuit);  // Esc followed by an ordinary key: both count
+    keys.push_back({Key::kQuit});  // Esc followed by an ordinary key: both count
     return i;
   }
   ++i;
   while (i < typed.size() && typed[i] >= 0x20 && typed[i] <= 0x3F) ++i;  // parameters and intermediates
   if (i == typed.size()) return i;
   const char final_byte = typed[i];
-  if (final_byte == 'C') keys.push_back(Key::kForward);
-  if (final_byte == 'D') keys.push_back(Key::kBack);
+  if (final_byte == 'A') keys.push_back({Key::kNextModule});
+  if (final_byte == 'B') keys.push_back({Key::kPreviousModule});
+  if (final_byte == 'C') keys.push_back({Key::kForward});
+  if (final_byte == 'D') keys.push_back({Key::kBack});
   return i + 1;
 }
 
 }  // namespace
 
 std::string KeysHelp(int columns) {
-  static constexpr std::string_view kItems[] = {"keys:",          "space pause/resume,",
-                                                "q or Esc quit,", "left/right order back/forward,",
-                                                "+/- volume,",    "h keys"};
+  static constexpr std::string_view kItems[] = {"keys:",
+                                                "space pause/resume,",
+                                                "q or Esc quit,",
+                                                "left/right order back/forward,",
+                                                "n/p next/previous module,",
+                                                "+/- volume,",
+                                                "1-8 mute a channel,",
+                                                "s and 1-8 solo it,",
+                                                "! all channels,",
+                                                "h keys"};
   const size_t width = static_cast<size_t>(std::max(columns - 1, 1));
   std::string help;
   std::string line;
@@ -47,8 +57,15 @@ std::string KeysHelp(int columns) {
   return help + line + "\n";
 }
 
-std::vector<Key> ParseKeys(std::string_view typed) {
-  std::vector<Key> keys;
+std::vector<KeyPress> ParseKeys(std::string_view typed) {
+  // The keys of one byte each.
+  static constexpr std::pair<char, Key> kByteKeys[] = {
+      {' ', Key::kPause},          {'q', Key::kQuit},   {'Q', Key::kQuit},   {'n', Key::kNextModule},
+      {'p', Key::kPreviousModule}, {'+', Key::kLouder}, {'=', Key::kLouder}, {'-', Key::kSofter},
+      {'_', Key::kSofter},         {'s', Key::kSolo},   {'!', Key::kAllOn},  {'h', Key::kHelp},
+      {'H', Key::kHelp},           {'?', Key::kHelp},
+  };
+  std::vector<KeyPress> keys;
   for (size_t i = 0; i < typed.size();) {
     const char c = typed[i];
     if (c == kEscape) {
@@ -56,29 +73,12 @@ std::vector<Key> ParseKeys(std::string_view typed) {
       continue;
     }
     ++i;
-    switch (c) {
-      case ' ':
-        keys.push_back(Key::kPause);
-        break;
-      case 'q':
-      case 'Q':
-        keys.push_back(Key::kQuit);
-        break;
-      case '+':
-      case '=':
-        keys.push_back(Key::kLouder);
-        break;
-      case '-':
-      case '_':
-        keys.push_back(Key::kSofter);
-        break;
-      case 'h':
-      case 'H':
-      case '?':
-        keys.push_back(Key::kHelp);
-        break;
-      default:
-        break;
+    if (c >= '1' && c <= '8') {
+      keys.push_back({Key::kChannel, c - '0'});
+      continue;
+    }
+    for (const auto& [byte, key] : kByteKeys) {
+      if (c == byte) keys.push_back({key});
     }
   }
   return keys;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 #include "host/sdl/live_input.h"
 #include "host/zwermplay/keys.h"
@@ -19,12 +20,14 @@ constexpr char kClearToEnd[] = "\x1b[K";
 
 }  // namespace
 
-LiveControls::LiveControls(std::FILE* terminal, int descriptor, const StatusInfo& song, int volume_percent)
+LiveControls::LiveControls(std::FILE* terminal, int descriptor, const StatusInfo& song, int volume_percent,
+                           uint32_t silenced_channels)
     : terminal_(terminal),
       descriptor_(descriptor),
       status_wanted_(isatty(descriptor) != 0),
       song_(song),
-      volume_percent_(volume_percent) {}
+      volume_percent_(volume_percent),
+      silenced_(silenced_channels) {}
 
 void LiveControls::TakeKeys() { keys_.emplace(STDIN_FILENO); }
 
@@ -48,20 +51,39 @@ TurnReply LiveControls::TakeInput(const PlayPosition& position) {
   reply.stop = host::PollStopRequest();
   if (!keys_ || !keys_->active()) return reply;
   if (pending_order_ && position.row != 63) pending_order_.reset();
-  for (Key key : ParseKeys(keys_->ReadTyped())) {
+  for (const KeyPress& press : ParseKeys(keys_->ReadTyped())) {
+    const Key key = press.key;
     const int order = pending_order_.value_or(position.order);
+    const bool solo = std::exchange(solo_next_, false);
     switch (key) {
       case Key::kPause:
         paused_ = !paused_;
         break;
       case Key::kQuit:
         reply.stop = true;
+        module_step_.reset();
         break;
       case Key::kBack:
         reply.jump_to = pending_order_ = std::max(order - 1, 0);
         break;
       case Key::kForward:
         reply.jump_to = pending_order_ = order + 1;
+        break;
+      case Key::kNextModule:
+      case Key::kPreviousModule:
+        reply.stop = true;
+        module_step_ = key == Key::kNextModule ? 1 : -1;
+        break;
+      case Key::kSolo:
+        solo_next_ = true;
+        break;
+      case Key::kChannel:
+        ChannelKey(press.channel, position.channels, solo);
+        reply.silenced_channels = silenced_;
+        break;
+      case Key::kAllOn:
+        silenced_ = 0;
+        reply.silenced_channels = silenced_;
         break;
       case Key::kLouder:
       case Key::kSofter:
@@ -76,6 +98,18 @@ TurnReply LiveControls::TakeInput(const PlayPosition& position) {
     ShowStatus(position, true);
   }
   return reply;
+}
+
+void LiveControls::ChannelKey(int channel, int channels, bool solo) {
+  if (channel > channels) return;
+  const uint32_t bit = 1u << (channel - 1);
+  if (!solo) {
+    silenced_ ^= bit;
+    return;
+  }
+  const uint32_t all = (1u << channels) - 1;
+  const uint32_t others = all & ~bit;
+  silenced_ = (silenced_ & all) == others ? 0 : others;
 }
 
 void LiveControls::ShowStatus(const PlayPosition& position, bool now) {
@@ -93,6 +127,7 @@ void LiveControls::ShowStatus(const PlayPosition& position, bool now) {
   status.levels.assign(position.volumes.begin(), position.volumes.begin() + position.channels);
   status.paused = paused_;
   status.volume_percent = volume_percent_;
+  status.silenced = silenced_;
   const std::string line = FormatStatus(status, Columns());
   if (status_shown_ && line == shown_line_) return;  // a held pause shows one line
   std::fprintf(terminal_, "\r%s%s", line.c_str(), kClearToEnd);

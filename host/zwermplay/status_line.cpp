@@ -17,13 +17,19 @@ struct Part {
 };
 
 // The levels as heard, through the volume; any sounding level shows at
-// least one mark while the volume is above 0.
-std::string Bars(const std::vector<int>& levels, int volume_percent, int width) {
+// least one mark while the volume is above 0. A channel left out of the mix
+// shows dashes.
+std::string Bars(const std::vector<int>& levels, uint32_t silenced, int volume_percent, int width) {
   std::string bars;
-  for (int level : levels) {
+  for (size_t k = 0; k < levels.size(); ++k) {
+    if (!bars.empty()) bars += ' ';
+    if (silenced >> k & 1) {
+      bars.append(static_cast<size_t>(width), '-');
+      continue;
+    }
+    const int level = levels[k];
     const int heard = (std::max(level, 0) * std::max(volume_percent, 0) + 99) / 100;
     const int marks = (std::min(heard, 63) * width + 62) / 63;
-    if (!bars.empty()) bars += ' ';
     bars.append(static_cast<size_t>(marks), '#');
     bars.append(static_cast<size_t>(width - marks), '.');
   }
@@ -80,7 +86,8 @@ std::string FormatStatus(const StatusInfo& s, int columns) {
                         FormatTime(s.elapsed_seconds, 1) + total_long};
   if (s.volume_percent != 100) parts[kVolume].forms = {Printf("vol %d%%", s.volume_percent)};
   if (!s.levels.empty()) {
-    for (int width : kBarWidths) parts[kBars].forms.push_back(Bars(s.levels, s.volume_percent, width));
+    for (int width : kBarWidths)
+      parts[kBars].forms.push_back(Bars(s.levels, s.silenced, s.volume_percent, width));
   }
 
   // What must be there, then each step in turn as long as the line still fits.

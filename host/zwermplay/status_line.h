@@ -1,6 +1,7 @@
 #pragma once
 // The line zwermplay shows while it plays, fitted to the terminal's width.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ struct StatusInfo {
   double elapsed_seconds = 0;
   std::optional<double> total_seconds;
   std::vector<int> levels;  // 0..63 per channel, shown through the volume
+  uint32_t silenced = 0;    // bit k: channel k + 1 is left out of the mix (its bar shows '-')
   bool paused = false;
   int volume_percent = 100;
 };

@@ -54,14 +54,18 @@ class Program {
     // Each module in turn; one that cannot be played is reported and passed
     // over, and the first failure gives the exit code.
     int exit_code = 0;
-    for (size_t i = 0; i < modules.size(); ++i) {
+    bool first = true;
+    for (size_t i = 0; i < modules.size();) {
       if (modules.size() > 1) {
-        std::fprintf(out_, "%s==> %s <==\n", i == 0 ? "" : "\n", host::PrintableText(modules[i]).c_str());
+        std::fprintf(out_, "%s==> %s <==\n", first ? "" : "\n", host::PrintableText(modules[i]).c_str());
         std::fflush(out_);
       }
+      first = false;
       const Outcome outcome = PlayModule(modules[i]);
       if (exit_code == 0) exit_code = outcome.exit_code;
       if (outcome.ends_all) break;
+      // The listener's previous module from the first one plays that again.
+      i = outcome.step < 0 ? (i == 0 ? 0 : i - 1) : i + 1;
     }
     return exit_code;
   }
@@ -70,6 +74,7 @@ class Program {
   struct Outcome {
     int exit_code;
     bool ends_all;  // a stop, or a failure that the next module would meet as well
+    int step = 1;   // to the module after it, or (-1) the one before, as the listener asked
   };
 
   Outcome PlayModule(const std::string& path) {
@@ -114,9 +119,11 @@ class Program {
       // The program's standard output stream (host::StandardOutput) has no
       // descriptor of its own: it writes to 1.
       const int descriptor = fileno(out_) >= 0 ? fileno(out_) : STDOUT_FILENO;
-      // The listener's volume goes on to the next module.
+      // The listener's volume and channels go on to the next module.
       const int volume = live_controls_ ? live_controls_->VolumePercent() : options_.volume_percent;
-      live_controls_.emplace(out_, descriptor, song, volume);
+      const uint32_t silenced =
+          live_controls_ ? live_controls_->SilencedChannels() : options_.SilencedChannels();
+      live_controls_.emplace(out_, descriptor, song, volume, silenced);
     }
     if (std::string clash = OutputClash(); !clash.empty()) return {Fail(kExitUsage, clash), true};
     if (std::string error = OpenOutputFiles(); !error.empty()) {
@@ -194,6 +201,7 @@ class Program {
       // The listener's keys, the window system's quit and a stop signal.
       request.device = &device_;
       request.volume_percent = live_controls_->VolumePercent();
+      request.silenced_channels = live_controls_->SilencedChannels();
       request.on_turn = [this](const PlayPosition& position) { return live_controls_->OnTurn(position); };
     } else {
       // A report that can no longer be written ends the run as well.
@@ -235,6 +243,9 @@ class Program {
           cpu_seconds, cpu_seconds > 0 ? result.music_seconds / cpu_seconds : 0.0);
     }
     std::fflush(out_);
+    // A stop that asked for another module is no quit.
+    const std::optional<int> step = live_controls_ ? live_controls_->TakeModuleStep() : std::nullopt;
+    if (result.stopped && step) return {0, false, *step};
     return {0, result.stopped};
   }
 

@@ -11,25 +11,32 @@ namespace zwermplay {
 namespace {
 
 TEST(Keys, BytesAsTerminalsSendThem) {
+  const KeyPress pause{Key::kPause}, quit{Key::kQuit}, back{Key::kBack}, forward{Key::kForward},
+      next{Key::kNextModule}, previous{Key::kPreviousModule}, louder{Key::kLouder}, softer{Key::kSofter},
+      help{Key::kHelp}, solo{Key::kSolo}, all_on{Key::kAllOn};
   struct Case {
     std::string typed;
-    std::vector<Key> keys;
+    std::vector<KeyPress> keys;
   };
   const Case cases[] = {
-      {" ", {Key::kPause}},
-      {"q", {Key::kQuit}},
-      {"Q", {Key::kQuit}},
-      {"\x1b", {Key::kQuit}},                         // Esc alone
-      {"\x1b[C\x1b[D", {Key::kForward, Key::kBack}},  // arrows
-      {"\x1bOC\x1bOD", {Key::kForward, Key::kBack}},  // arrows in the application keypad mode
-      {"\x1b[1;5C", {Key::kForward}},                 // with a modifier
-      {"\x1b[A\x1b[B", {}},                           // up and down are not used
-      {"\x1b[", {}},                                  // a sequence cut off
-      {"+=-_", {Key::kLouder, Key::kLouder, Key::kSofter, Key::kSofter}},
-      {"h?H", {Key::kHelp, Key::kHelp, Key::kHelp}},
+      {" ", {pause}},
+      {"q", {quit}},
+      {"Q", {quit}},
+      {"\x1b", {quit}},                    // Esc alone
+      {"\x1b[C\x1b[D", {forward, back}},   // arrows
+      {"\x1bOC\x1bOD", {forward, back}},   // arrows in the application keypad mode
+      {"\x1b[1;5C", {forward}},            // with a modifier
+      {"\x1b[A\x1b[B", {next, previous}},  // up and down, as xmp has them
+      {"np", {next, previous}},
+      {"\x1b[", {}},  // a sequence cut off
+      {"+=-_", {louder, louder, softer, softer}},
+      {"h?H", {help, help, help}},
+      {"18", {{Key::kChannel, 1}, {Key::kChannel, 8}}},
+      {"09", {}},  // no channel 0 or 9
+      {"s3!", {solo, {Key::kChannel, 3}, all_on}},
       {"xyz\r\n", {}},
-      {"\x1bq", {Key::kQuit, Key::kQuit}},  // Esc, then q
-      {" \x1b[C q", {Key::kPause, Key::kForward, Key::kPause, Key::kQuit}},
+      {"\x1bq", {quit, quit}},  // Esc, then q
+      {" \x1b[C q", {pause, forward, pause, quit}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.typed));
@@ -38,8 +45,10 @@ TEST(Keys, BytesAsTerminalsSendThem) {
 }
 
 TEST(Keys, HelpFitsTheTerminal) {
-  EXPECT_EQ(KeysHelp(120),
-            "keys: space pause/resume, q or Esc quit, left/right order back/forward, +/- volume, h keys\n");
+  EXPECT_EQ(
+      KeysHelp(120),
+      "keys: space pause/resume, q or Esc quit, left/right order back/forward, n/p next/previous module, "
+      "+/- volume,\n1-8 mute a channel, s and 1-8 solo it, ! all channels, h keys\n");
   for (int columns : {20, 40, 80}) {
     std::istringstream lines(KeysHelp(columns));
     int count = 0;

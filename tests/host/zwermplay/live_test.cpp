@@ -367,6 +367,60 @@ TEST(Live, TheRightArrowMovesToTheNextOrderAndTheLeftBack) {
   EXPECT_NE(run.Updates().back().find("order 0/2"), std::string::npos) << run.Updates().back();
 }
 
+// n and p move between the modules given, as in xmp; q quits them all.
+TEST(Live, NAndPMoveToTheNextAndThePreviousModule) {
+  const auto dir = TestDirectory();
+  const std::string two = WriteModule(dir, "two.mod", kTwoOrders);
+  const std::string short_song = WriteModule(dir, "short.mod", kShortSong);
+  TerminalRun run({two, short_song}, 120);
+  ASSERT_TRUE(run.started());
+  run.ReadFor(std::chrono::milliseconds(500));
+  run.Type("n");
+  run.ReadFor(std::chrono::milliseconds(500));
+  run.Type("p");
+  run.ReadFor(std::chrono::milliseconds(500));
+  run.Type("q");
+  EXPECT_EQ(run.Wait(), 0) << run.screen();
+  // Each move ends the status line and starts the module's header, long before either song's end.
+  const std::string first = "==> " + two + " <==\r\n\"two orders\": M.K.";
+  const std::string second = "==> " + short_song + " <==\r\n" + kShortSongSummary;
+  const size_t at_first = run.screen().find(first);
+  const size_t at_second = run.screen().find(second);
+  const size_t at_first_again = run.screen().find(first, at_first + 1);
+  EXPECT_EQ(at_first, 0u) << run.screen();
+  EXPECT_NE(at_second, std::string::npos) << run.screen();
+  EXPECT_NE(at_first_again, std::string::npos) << run.screen();
+  EXPECT_LT(at_second, at_first_again) << run.screen();
+  EXPECT_LT(run.Seconds(), kShortSongSeconds + 1.0) << "q ended it without playing either song out";
+  EXPECT_TRUE(run.Cooked());
+}
+
+// The number keys mute and unmute a channel, s and a number solo it, ! lets
+// them all sound: the status line shows the channels left out as dashes.
+TEST(Live, NumberKeysMuteAndSoloChannels) {
+  const auto dir = TestDirectory();
+  TerminalRun run({WriteModule(dir, "two.mod", kTwoOrders)}, 120);
+  ASSERT_TRUE(run.started());
+  std::vector<std::string> shown;
+  for (const char* keys : {"", "1", "1s2", "s2", "3!"}) {
+    run.Type(keys);
+    run.ReadFor(std::chrono::milliseconds(300));
+    ASSERT_FALSE(run.Updates().empty());
+    const std::string& line = run.Updates().back();
+    shown.push_back(line.substr(line.size() - 27));
+  }
+  run.Type("q");
+  EXPECT_EQ(run.Wait(), 0) << run.screen();
+  const std::vector<std::string> expected = {
+      "###### ...... ...... ......",  // all sound (channel 1 plays its note)
+      "------ ...... ...... ......",  // 1 muted
+      "------ ...... ------ ------",  // 1 on again, then 2 soloed
+      "###### ...... ...... ......",  // 2 soloed again: all sound
+      "###### ...... ...... ......",  // 3 muted, then all on
+  };
+  EXPECT_EQ(shown, expected);
+}
+
 TEST(Live, WhilePausedTheRightArrowStillMovesAndTheMusicHoldsThere) {
   const test_support::TestFolder dir;
   TerminalRun run({WriteModule(dir, "two.mod", kTwoOrders)}, 120);

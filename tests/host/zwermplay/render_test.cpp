@@ -350,6 +350,49 @@ pattern 0
   EXPECT_TRUE(clipped_somewhere) << "the loudest case reaches full scale";
 }
 
+// What the live keys send at a host turn reaches the mix from there on, for
+// the file as for the loudspeaker: here every channel left out, then the
+// volume at 0 % after they sound again.
+TEST(Render, ChannelsAndVolumeFromATurnTakeHoldThere) {
+  const auto dir = TestDirectory();
+  const std::string module = WriteModule(dir, "four.mod", kFourChannels);
+  const std::string wav = (dir / "turns.wav").string();
+  host::SoundFileWriter writer;
+  zwermplay::RenderRequest request;
+  request.module_path = module;
+  request.seconds = 3;
+  request.files = {&writer};
+  request.on_start = [&](const zwermplay::RenderStart& start) {
+    return writer.Open(wav, host::SoundFileFormat::kWav, static_cast<int>(start.sample_rate), 2);
+  };
+  int last_second = -1;
+  request.on_turn = [&last_second](const zwermplay::PlayPosition& position) {
+    zwermplay::TurnReply reply;
+    const int second = static_cast<int>(position.music_seconds);
+    if (second != last_second) {
+      if (second == 1) reply.silenced_channels = 0b1111;
+      if (second == 2) reply.silenced_channels = 0, reply.volume_percent = 0;
+      last_second = second;
+    }
+    return reply;
+  };
+  ASSERT_EQ(zwermplay::RenderSong(request).error, "");
+  ASSERT_EQ(writer.Close(), "");
+  const Sound sound = ReadSound(wav);
+  ASSERT_GE(sound.samples.size(), 3u * 44100 * 2);
+  auto loudest = [&](double from, double to) {
+    int peak = 0;
+    for (size_t i = static_cast<size_t>(from * 44100) * 2; i < static_cast<size_t>(to * 44100) * 2; ++i) {
+      peak = std::max(peak, std::abs(static_cast<int>(sound.samples[i])));
+    }
+    return peak;
+  };
+  EXPECT_GT(loudest(0.1, 0.9), 1000) << "music before the first turn past a second";
+  // A turn comes every 11.6 ms of music: within 0.02 s of the second it holds.
+  EXPECT_EQ(loudest(1.02, 1.98), 0) << "every channel left out";
+  EXPECT_EQ(loudest(2.02, 3.0), 0) << "the volume at 0 %";
+}
+
 TEST(Render, UnwritableOutputFails) {
   const test_support::TestFolder dir;
   const RunOutput run = RunWith(

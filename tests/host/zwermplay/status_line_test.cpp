@@ -65,6 +65,12 @@ TEST(StatusLine, TheBarsFollowTheVolume) {
   }
 }
 
+TEST(StatusLine, AChannelLeftOutOfTheMixShowsDashes) {
+  StatusInfo s = Playing();
+  s.silenced = 0b1001;  // channels 1 and 4
+  EXPECT_TRUE(FormatStatus(s, 120).ends_with("  ------ ...... ###... ------")) << FormatStatus(s, 120);
+}
+
 TEST(StatusLine, ALongTitleIsCutAndTheLineNeverWraps) {
   StatusInfo s = Playing();
   s.title = std::string(60, 'x');
