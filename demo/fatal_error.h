@@ -5,6 +5,7 @@
 #include <string_view>
 
 // The exit codes of the failures.
+inline constexpr int kExitModuleNotLoaded = 1;  // the music cannot be loaded
 inline constexpr int kExitReadPastEnd = 100;  // the picture library ends inside a record or breaks its limits
 inline constexpr int kExitHeapExhausted = 203;  // the heap cannot supply a block
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "demo/data_files.h"
+#include "demo/fatal_error.h"
 #include "demo/picture_library.h"
 #include "demo/scenes/opening.h"
 #include "demo/scenes/picture_show.h"
@@ -16,7 +17,6 @@
 #include "player/player.h"
 
 namespace {
-constexpr int kExitModuleNotLoaded = 1;
 
 void WriteCredits() {
   const std::string rule = "  " + std::string(76, '\xCD');

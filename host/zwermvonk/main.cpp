@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "demo/data_files.h"
+#include "demo/fatal_error.h"
 #include "host/files/printable_text.h"
 #include "host/files/standard_output.h"
 #include "host/signals/stop_signal.h"
@@ -14,8 +15,6 @@
 #include "platform/dos.h"
 
 namespace {
-
-constexpr int kExitMusicNotLoaded = 1;  // as the demo's own for music that does not load
 
 // The demo ends with the DOS error code when its picture library cannot be opened.
 bool IsPictureLibraryOpenFailure(int code) {
@@ -46,7 +45,7 @@ int main(int argc, char** argv) {
   if (std::string problem = host::DataFileProblem(options.data_directory, kModuleFileName, searched);
       !problem.empty()) {
     std::fprintf(stderr, "zwermvonk: %s\n", host::PrintableText(problem).c_str());
-    return kExitMusicNotLoaded;
+    return kExitModuleNotLoaded;  // as the demo's own for music that does not load
   }
   // The pictures' failure is the demo's own to report; where they were
   // looked for follows it.

@@ -59,7 +59,8 @@ constexpr cli::OptionSpec kOptions[] = {
 
 constexpr cli::ExitCode kExitCodes[] = {
     {0, "the demo ran to its end, or was stopped (Esc, closing the window, Ctrl-C or SIGTERM)"},
-    {1, "the music could not be loaded, or the song never reaches a position the scenes wait for"},
+    {kExitModuleNotLoaded,
+     "the music could not be loaded, or the song never reaches a position the scenes wait for"},
     {2,
      "the picture library could not be opened (the DOS error code: 2 a missing file, 3 a missing "
      "folder, 5 no access); a bad command line; an output that is a data file or another output, or that "

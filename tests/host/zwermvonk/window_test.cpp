@@ -678,13 +678,13 @@ TEST_F(WindowTest, EscEndsARunWhoseEncoderIsStuck) {
   std::this_thread::sleep_for(2s);
   const auto key_sent = Clock::now();
   LastKey("Escape");
-  EXPECT_EQ(stuck->Wait(20s), 2) << ReadFile(dir_ / "stuck.err");
+  EXPECT_EQ(stuck->Wait(20s), 2) << ReadText(dir_ / "stuck.err");
   EXPECT_LT(Clock::now() - key_sent, 5s);
-  EXPECT_NE(ReadFile(dir_ / "stuck.err")
+  EXPECT_NE(ReadText(dir_ / "stuck.err")
                 .find("zwermvonk: cannot record v.mp4: ffmpeg was stuck when the run stopped"),
             std::string::npos)
-      << ReadFile(dir_ / "stuck.err");
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir_.Path())) {
+      << ReadText(dir_ / "stuck.err");
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir_.path())) {
     EXPECT_FALSE(entry.path().filename().string().starts_with(".v.mp4")) << entry.path();
   }
   EXPECT_FALSE(fs::exists(dir_ / "v.mp4"));
