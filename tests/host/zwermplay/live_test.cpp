@@ -369,7 +369,7 @@ TEST(Live, TheRightArrowMovesToTheNextOrderAndTheLeftBack) {
 
 // n and p move between the modules given, as in xmp; q quits them all.
 TEST(Live, NAndPMoveToTheNextAndThePreviousModule) {
-  const auto dir = TestDirectory();
+  const test_support::TestFolder dir;
   const std::string two = WriteModule(dir, "two.mod", kTwoOrders);
   const std::string short_song = WriteModule(dir, "short.mod", kShortSong);
   TerminalRun run({two, short_song}, 120);
@@ -398,7 +398,7 @@ TEST(Live, NAndPMoveToTheNextAndThePreviousModule) {
 // The number keys mute and unmute a channel, s and a number solo it, ! lets
 // them all sound: the status line shows the channels left out as dashes.
 TEST(Live, NumberKeysMuteAndSoloChannels) {
-  const auto dir = TestDirectory();
+  const test_support::TestFolder dir;
   TerminalRun run({WriteModule(dir, "two.mod", kTwoOrders)}, 120);
   ASSERT_TRUE(run.started());
   std::vector<std::string> shown;

@@ -354,7 +354,7 @@ pattern 0
 // the file as for the loudspeaker: here every channel left out, then the
 // volume at 0 % after they sound again.
 TEST(Render, ChannelsAndVolumeFromATurnTakeHoldThere) {
-  const auto dir = TestDirectory();
+  const test_support::TestFolder dir;
   const std::string module = WriteModule(dir, "four.mod", kFourChannels);
   const std::string wav = (dir / "turns.wav").string();
   host::SoundFileWriter writer;
