@@ -197,10 +197,11 @@ class DummyWindow {
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kBlack = 0x000000;
 
-// A graphics frame of white and black pixels in a chequerboard, white at the top left.
-platform::Frame Chequerboard() {
+// A frame (graphics 320x200 or text 720x400) of white and black pixels in a
+// chequerboard, white at the top left.
+platform::Frame Chequerboard(bool graphics) {
   platform::Frame frame;
-  frame.MakeBlack(true);
+  frame.MakeBlack(graphics);
   for (int y = 0; y < frame.height; ++y) {
     for (int x = 0; x < frame.width; ++x) {
       if ((x + y) % 2 == 0) std::fill_n(&frame.rgb[(static_cast<size_t>(y) * frame.width + x) * 3], 3, 255);
@@ -232,22 +233,27 @@ std::string BlockFault(const std::vector<uint32_t>& line, int count, int block) 
 
 TEST(SurfacePainter, EachPixelIsAnEvenBlockAndTheBordersAreBlack) {
   struct Case {
+    bool graphics;
     int width, height;
     Scaling scaling;
     ViewRect picture;
     int block_width, block_height;
   };
   const Case cases[] = {
-      {1000, 700, Scaling::kSharp, {33, 0, 933, 700}, 2, 3},              // 2.9 x 3.5
-      {1280, 1024, Scaling::kSharp, {0, 32, 1280, 960}, 4, 4},            // rows 4.8
-      {960, 720, Scaling::kSharp, {0, 0, 960, 720}, 3, 3},                // the default window: rows 3.6
-      {1000, 700, Scaling::kWholeMultiples, {180, 50, 640, 600}, 2, 3},   // pixels 1.5 times as tall
-      {1280, 1024, Scaling::kWholeMultiples, {0, 112, 1280, 800}, 4, 4},  // square pixels
+      {true, 1000, 700, Scaling::kSharp, {33, 0, 933, 700}, 2, 3},             // 2.9 x 3.5
+      {true, 1280, 1024, Scaling::kSharp, {0, 32, 1280, 960}, 4, 4},           // rows 4.8
+      {true, 960, 720, Scaling::kSharp, {0, 0, 960, 720}, 3, 3},               // the default window: rows 3.6
+      {true, 1920, 1080, Scaling::kSharp, {240, 0, 1440, 1080}, 4, 5},         // full screen: 4.5 x 5.4
+      {false, 960, 720, Scaling::kSharp, {0, 0, 960, 720}, 1, 1},              // the text screen: 1.33 x 1.8
+      {true, 1000, 700, Scaling::kWholeMultiples, {180, 50, 640, 600}, 2, 3},  // pixels 1.5 times as tall
+      {true, 1280, 1024, Scaling::kWholeMultiples, {0, 112, 1280, 800}, 4, 4},    // square pixels
+      {true, 1920, 1080, Scaling::kWholeMultiples, {320, 40, 1280, 1000}, 4, 5},  // 1.25 times as tall
+      {false, 1920, 1080, Scaling::kWholeMultiples, {240, 140, 1440, 800}, 2, 2},
   };
-  const platform::Frame frame = Chequerboard();
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) +
-                 (c.scaling == Scaling::kSharp ? " sharp" : " whole multiples"));
+    SCOPED_TRACE(std::string(c.graphics ? "graphics" : "text") + " at " + std::to_string(c.width) + "x" +
+                 std::to_string(c.height) + (c.scaling == Scaling::kSharp ? " sharp" : " whole multiples"));
+    const platform::Frame frame = Chequerboard(c.graphics);
     const DummyWindow window(c.width, c.height);
     ASSERT_NE(window.Get(), nullptr) << SDL_GetError();
     SurfacePainter painter(window.Get(), c.scaling);
