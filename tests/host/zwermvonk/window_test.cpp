@@ -10,7 +10,6 @@
 #include <png.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -35,6 +34,7 @@
 #include "host/window/screenshot.h"
 #include "platform/machine.h"
 #include "system/system_scope.h"
+#include "tests/support/background_program.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_folder.h"
 
@@ -43,6 +43,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using test_support::BackgroundProgram;
 using test_support::ReadText;
 using test_support::TestFolder;
 
@@ -60,65 +61,6 @@ bool WaitFor(const std::function<bool()>& done, Clock::duration limit) {
   return true;
 }
 
-// A program started in the background, its output in files.
-class Child {
- public:
-  Child(const std::vector<std::string>& argv, const fs::path& directory, const fs::path& out,
-        const fs::path& err, const std::vector<std::pair<std::string, std::string>>& environment = {}) {
-    pid_ = fork();
-    if (pid_ != 0) return;
-    const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out_fd < 0 || err_fd < 0 || dup2(out_fd, STDOUT_FILENO) < 0 || dup2(err_fd, STDERR_FILENO) < 0)
-      _exit(126);
-    close(STDIN_FILENO);
-    if (chdir(directory.c_str()) != 0) _exit(126);
-    for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  ~Child() {
-    if (pid_ > 0 && !exit_code_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-
-  pid_t Pid() const { return pid_; }
-  bool Running() {
-    if (exit_code_) return false;
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
-    exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-    return false;
-  }
-  // The exit code once it has ended within `limit`; killed otherwise.
-  std::optional<int> Wait(Clock::duration limit) {
-    if (!WaitFor([&] { return !Running(); }, limit)) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-      exit_code_ = -SIGKILL;
-      return std::nullopt;
-    }
-    return exit_code_;
-  }
-  // For a failure's message: running, or how it ended.
-  std::string State() {
-    if (Running()) return "still running";
-    if (*exit_code_ < 0) return "killed by signal " + std::to_string(-*exit_code_);
-    return "ended with exit code " + std::to_string(*exit_code_);
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::optional<int> exit_code_;
-};
-
 // A short command's outcome.
 struct CommandResult {
   std::optional<int> exit_code;  // none: stopped after 20 s
@@ -135,7 +77,7 @@ struct CommandResult {
 CommandResult RunCommand(const std::vector<std::string>& argv, const fs::path& scratch) {
   const fs::path out = scratch / "command.out";
   const fs::path err = scratch / "command.err";
-  Child child(argv, scratch, out, err);
+  BackgroundProgram child(argv, scratch, out, err);
   CommandResult result;
   result.exit_code = child.Wait(20s);
   result.out = ReadText(out);
@@ -204,8 +146,8 @@ class XDisplay {
 
  private:
   fs::path scratch_;
-  std::optional<Child> server_;
-  std::optional<Child> window_manager_;
+  std::optional<BackgroundProgram> server_;
+  std::optional<BackgroundProgram> window_manager_;
   std::string display_;
   bool ready_ = false;
   std::string problem_;
@@ -380,8 +322,9 @@ class WindowTest : public ::testing::Test {
 
   // zwermvonk started from the test's folder (its data is found beside the program),
   // its output in NAME.out and NAME.err; waits for its window.
-  std::unique_ptr<Child> Start(const char* name, const std::vector<std::string>& args,
-                               const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+  std::unique_ptr<BackgroundProgram> Start(
+      const char* name, const std::vector<std::string>& args,
+      const std::vector<std::pair<std::string, std::string>>& environment = {}) {
     std::vector<std::string> argv{std::string(kBinDir) + "/zwermvonk"};
     argv.insert(argv.end(), args.begin(), args.end());
     // In a sanitizer build the leak check would report what the X and D-Bus client libraries keep
@@ -395,8 +338,9 @@ class WindowTest : public ::testing::Test {
         {"SDL_VIDEODRIVER", "x11"},
         {"ASAN_OPTIONS", without_leak_check}};
     variables.insert(variables.end(), environment.begin(), environment.end());
-    auto child = std::make_unique<Child>(argv, dir_.path(), dir_.path() / (std::string(name) + ".out"),
-                                         dir_.path() / (std::string(name) + ".err"), variables);
+    auto child =
+        std::make_unique<BackgroundProgram>(argv, dir_.path(), dir_.path() / (std::string(name) + ".out"),
+                                            dir_.path() / (std::string(name) + ".err"), variables);
     const CommandResult found =
         RunCommand({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Zwermvonk$"}, dir_.path());
     window_ = found.Succeeded() ? found.out.substr(0, found.out.find('\n')) : "";
@@ -510,7 +454,7 @@ TEST_F(WindowTest, InRealTimePausesShowTheRecordedFramesAndF11AndF12Work) {
   // The log lasts the demo's first 0.68 s: on a loaded machine the key can come
   // later than that, and the run is tried again, up to three times.
   std::optional<FollowedOutput> followed;
-  std::unique_ptr<Child> live;
+  std::unique_ptr<BackgroundProgram> live;
   std::optional<ReportedFrame> in_log;
   for (int attempt = 1; attempt <= 3; ++attempt) {
     if (live) {
@@ -606,9 +550,9 @@ TEST_F(WindowTest, InRealTimePausesShowTheRecordedFramesAndF11AndF12Work) {
       << "screenshot: " << first;
 
   // The pauses changed nothing the machine made: the sound is a headless run's.
-  Child headless({std::string(kBinDir) + "/zwermvonk", "--headless", "--fast", "--max-seconds", "5", "--wav",
-                  (dir_ / "headless.wav").string()},
-                 dir_.path(), dir_ / "headless.out", dir_ / "headless.err");
+  BackgroundProgram headless({std::string(kBinDir) + "/zwermvonk", "--headless", "--fast", "--max-seconds",
+                              "5", "--wav", (dir_ / "headless.wav").string()},
+                             dir_.path(), dir_ / "headless.out", dir_ / "headless.err");
   EXPECT_EQ(headless.Wait(60s), 124);
   const std::string live_wav = ReadText(dir_ / "live.wav");
   EXPECT_GT(live_wav.size(), 5u * 44100 * 4);
@@ -619,8 +563,8 @@ TEST_F(WindowTest, AsFastAsPossibleAPauseInTheTunnelAndTheHeldCreditsShowTheReco
   // The hold on the credits lowered to 3 s, so that a pause longer than it is short.
   constexpr auto kHold = 3s;
   const FollowedOutput events(dir_ / "fast.events");
-  std::unique_ptr<Child> fast = Start("fast", {"--fast", "--events", events.Path().string()},
-                                      {{"ZWERMVONK_TEST_CLOSING_HOLD_MS", "3000"}});
+  std::unique_ptr<BackgroundProgram> fast = Start("fast", {"--fast", "--events", events.Path().string()},
+                                                  {{"ZWERMVONK_TEST_CLOSING_HOLD_MS", "3000"}});
   ASSERT_FALSE(window_.empty()) << start_problem_;
   ASSERT_TRUE(LogHas(events, "\tscene\ttunnel\tstart", 120s)) << events.Text();
   Key("space");
@@ -644,7 +588,8 @@ TEST_F(WindowTest, AsFastAsPossibleAPauseInTheTunnelAndTheHeldCreditsShowTheReco
 
   // At its full length, a key other than the window's own ends the hold at once.
   const FollowedOutput full_hold_events(dir_ / "held.events");
-  std::unique_ptr<Child> held = Start("held", {"--fast", "--events", full_hold_events.Path().string()});
+  std::unique_ptr<BackgroundProgram> held =
+      Start("held", {"--fast", "--events", full_hold_events.Path().string()});
   ASSERT_FALSE(window_.empty()) << start_problem_;
   ASSERT_TRUE(WindowLine(full_hold_events, "closing", 1)) << full_hold_events.Text();
   const auto key_sent = Clock::now();
@@ -672,7 +617,8 @@ TEST_F(WindowTest, EscEndsARunWhoseEncoderIsStuck) {
   fs::create_directories(bin);
   std::ofstream(bin / "ffmpeg") << "#!/bin/sh\nexec /bin/sleep 600\n";
   fs::permissions(bin / "ffmpeg", fs::perms::owner_all);
-  std::unique_ptr<Child> stuck = Start("stuck", {"--fast", "--record", "v.mp4"}, {{"PATH", bin.string()}});
+  std::unique_ptr<BackgroundProgram> stuck =
+      Start("stuck", {"--fast", "--record", "v.mp4"}, {{"PATH", bin.string()}});
   ASSERT_FALSE(window_.empty()) << start_problem_;
   // Long enough for the picture queue to fill and the machine to wait on it.
   std::this_thread::sleep_for(2s);
