@@ -35,10 +35,10 @@ size_t ReadSequence(std::string_view typed, size_t at, std::vector<KeyPress>& ke
 
 std::string KeysHelp(int columns) {
   static constexpr std::string_view kItems[] = {"keys:",
-                                                "space pause/resume,",
+                                                "space or p pause/resume,",
                                                 "q or Esc quit,",
                                                 "left/right order back/forward,",
-                                                "n/p next/previous module,",
+                                                "n/b next/previous module,",
                                                 "+/- volume,",
                                                 "1-8 mute a channel,",
                                                 "s and 1-8 solo it,",
@@ -60,10 +60,10 @@ std::string KeysHelp(int columns) {
 std::vector<KeyPress> ParseKeys(std::string_view typed) {
   // The keys of one byte each.
   static constexpr std::pair<char, Key> kByteKeys[] = {
-      {' ', Key::kPause},          {'q', Key::kQuit},   {'Q', Key::kQuit},   {'n', Key::kNextModule},
-      {'p', Key::kPreviousModule}, {'+', Key::kLouder}, {'=', Key::kLouder}, {'-', Key::kSofter},
-      {'_', Key::kSofter},         {'s', Key::kSolo},   {'!', Key::kAllOn},  {'h', Key::kHelp},
-      {'H', Key::kHelp},           {'?', Key::kHelp},
+      {' ', Key::kPause},  {'p', Key::kPause},      {'P', Key::kPause},          {'q', Key::kQuit},
+      {'Q', Key::kQuit},   {'n', Key::kNextModule}, {'b', Key::kPreviousModule}, {'+', Key::kLouder},
+      {'=', Key::kLouder}, {'-', Key::kSofter},     {'_', Key::kSofter},         {'s', Key::kSolo},
+      {'!', Key::kAllOn},  {'h', Key::kHelp},       {'H', Key::kHelp},           {'?', Key::kHelp},
   };
   std::vector<KeyPress> keys;
   for (size_t i = 0; i < typed.size();) {

@@ -28,9 +28,9 @@ struct KeyPress {
   bool operator==(const KeyPress&) const = default;
 };
 
-// Space pauses and resumes; q or Esc quits; the left and right arrows move an
-// order back or forward; n (or the up arrow) and p (or the down arrow) move to
-// the next and the previous module, as xmp has them; + (or =) and - turn the
+// Space or p pauses and resumes, as in the demo's window; q or Esc quits; the
+// left and right arrows move an order back or forward; n (or the up arrow) and
+// b (or the down arrow) move to the next and the previous module; + (or =) and - turn the
 // volume up and down; 1 to 8 mute and unmute a channel, s and then a channel's
 // number solos it, ! lets every channel sound; h (or ?) shows the keys.
 // Anything else is passed over. An Esc that ends the bytes is the Esc key;

@@ -68,11 +68,11 @@ constexpr cli::ExitCode kExitCodes[] = {
 
 // On a terminal, while the music plays live.
 constexpr cli::KeyHelp kKeys[] = {
-    {"Space", "pause and resume (the machine's clock stands still)"},
+    {"Space, p", "pause and resume (the machine's clock stands still)"},
     {"q, Esc", "quit"},
     {"Left, Right", "one order back or forward (a new time through starts there)"},
     {"n, Up", "the next module"},
-    {"p, Down", "the previous module (the first plays again)"},
+    {"b, Down", "the previous module (the first plays again)"},
     {"+, -", "the volume up or down in steps of 10 %, from 0 to 200 %"},
     {"1-8", "mute or unmute that channel"},
     {"s", "and then a channel's number: solo that channel, or with it soloed, all again"},

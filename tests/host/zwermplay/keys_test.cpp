@@ -27,8 +27,9 @@ TEST(Keys, BytesAsTerminalsSendThem) {
       {"\x1bOC\x1bOD", {forward, back}},   // arrows in the application keypad mode
       {"\x1b[1;5C", {forward}},            // with a modifier
       {"\x1b[A\x1b[B", {next, previous}},  // up and down, as xmp has them
-      {"np", {next, previous}},
-      {"\x1b[", {}},  // a sequence cut off
+      {"nb", {next, previous}},
+      {"pP", {pause, pause}},  // as in the demo's window
+      {"\x1b[", {}},           // a sequence cut off
       {"+=-_", {louder, louder, softer, softer}},
       {"h?H", {help, help, help}},
       {"18", {{Key::kChannel, 1}, {Key::kChannel, 8}}},
@@ -45,10 +46,10 @@ TEST(Keys, BytesAsTerminalsSendThem) {
 }
 
 TEST(Keys, HelpFitsTheTerminal) {
-  EXPECT_EQ(
-      KeysHelp(120),
-      "keys: space pause/resume, q or Esc quit, left/right order back/forward, n/p next/previous module, "
-      "+/- volume,\n1-8 mute a channel, s and 1-8 solo it, ! all channels, h keys\n");
+  EXPECT_EQ(KeysHelp(120),
+            "keys: space or p pause/resume, q or Esc quit, left/right order back/forward, n/b next/previous "
+            "module, "
+            "+/- volume,\n1-8 mute a channel, s and 1-8 solo it, ! all channels, h keys\n");
   for (int columns : {20, 40, 80}) {
     std::istringstream lines(KeysHelp(columns));
     int count = 0;

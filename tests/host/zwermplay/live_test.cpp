@@ -367,8 +367,8 @@ TEST(Live, TheRightArrowMovesToTheNextOrderAndTheLeftBack) {
   EXPECT_NE(run.Updates().back().find("order 0/2"), std::string::npos) << run.Updates().back();
 }
 
-// n and p move between the modules given, as in xmp; q quits them all.
-TEST(Live, NAndPMoveToTheNextAndThePreviousModule) {
+// n and b move between the modules given; q quits them all.
+TEST(Live, NAndBMoveToTheNextAndThePreviousModule) {
   const test_support::TestFolder dir;
   const std::string two = WriteModule(dir, "two.mod", kTwoOrders);
   const std::string short_song = WriteModule(dir, "short.mod", kShortSong);
@@ -377,7 +377,7 @@ TEST(Live, NAndPMoveToTheNextAndThePreviousModule) {
   run.ReadFor(std::chrono::milliseconds(500));
   run.Type("n");
   run.ReadFor(std::chrono::milliseconds(500));
-  run.Type("p");
+  run.Type("b");
   run.ReadFor(std::chrono::milliseconds(500));
   run.Type("q");
   EXPECT_EQ(run.Wait(), 0) << run.screen();
