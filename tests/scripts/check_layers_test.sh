@@ -28,6 +28,7 @@ put gfx/picture.h gfx/picture_format.h
 put host/window/live_view.cpp host/sdl/live_audio.h host/common/card_audio.h
 put host/zwermvonk/session.cpp host/window/live_view.h host/sdl/live_input.h system/system_scope.h
 put host/web/web_session.cpp host/common/card_audio.h system/system_scope.h
+put platform/glyphgen/main.cpp platform/code_page.h host/files/output_file.h
 bash "$script" "$work" > "$work/out" || { cat "$work/out"; echo "a tree that keeps to the layers failed"; exit 1; }
 
 # Each of these breaks them.
@@ -42,6 +43,8 @@ put host/web/page_bridge.cpp host/sdl/live_audio.h      # the page into SDL
 put host/common/card_audio.cpp host/window/live_view.h  # the shared host into the window
 put host/sdl/live_input.cpp host/zwermvonk/options.h    # a device into a program
 put system/run.cpp host/common/card_audio.h             # below the host into it
+put platform/glyphgen/font.cpp host/sdl/live_audio.h    # the glyph generator past the file door
+put platform/text.cpp host/files/output_file.h          # the platform into the host
 if bash "$script" "$work" > "$work/out" 2>&1; then
   cat "$work/out"
   echo "upward includes passed"
@@ -58,7 +61,9 @@ for expected in \
   'host/web/page_bridge.cpp:1: host-web includes "host/sdl/live_audio.h" (host-sdl)' \
   'host/common/card_audio.cpp:1: host includes "host/window/live_view.h" (host-window)' \
   'host/sdl/live_input.cpp:1: host-sdl includes "host/zwermvonk/options.h" (host-programs)' \
-  'system/run.cpp:1: system includes "host/common/card_audio.h" (host)'; do
+  'system/run.cpp:1: system includes "host/common/card_audio.h" (host)' \
+  'platform/glyphgen/font.cpp:1: glyphgen includes "host/sdl/live_audio.h" (host-sdl)' \
+  'platform/text.cpp:1: platform includes "host/files/output_file.h" (host)'; do
   grep -qxF "$expected" "$work/out" || { cat "$work/out"; echo "missing: $expected"; exit 1; }
 done
-[ "$(grep -c ' includes ' "$work/out")" -eq 11 ] || { cat "$work/out"; echo "more than the eleven were named"; exit 1; }
+[ "$(grep -c ' includes ' "$work/out")" -eq 13 ] || { cat "$work/out"; echo "more than the thirteen were named"; exit 1; }
