@@ -49,7 +49,7 @@ int PictureFromPng(const std::string& path, GfxRecord& record, std::ostream& err
   if (status == PngStatus::kTooLarge) {
     err << "zwermgfx: " << path << ": " << image.width << "x" << image.height << " is "
         << static_cast<uint64_t>(image.width) * image.height << " pixels; a record holds at most "
-        << kMostPicturePixels << " (Width x Height + 10 must fit in 16 bits)\n";
+        << kMostPicturePixels << " (Width x Height + " << kPictureSlackBytes << " must fit in 16 bits)\n";
     return kExitInput;
   }
   if (status != PngStatus::kOk) {

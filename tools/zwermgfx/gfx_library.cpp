@@ -34,7 +34,8 @@ std::string RecordLimitProblem(const GfxRecord& record) {
   if (record.PixelCount() > kMostPicturePixels) {
     return std::to_string(record.width) + "x" + std::to_string(record.height) + " is " +
            std::to_string(record.PixelCount()) + " pixels; a record holds at most " +
-           std::to_string(kMostPicturePixels) + " (Width x Height + 10 must fit in 16 bits)";
+           std::to_string(kMostPicturePixels) + " (Width x Height + " + std::to_string(kPictureSlackBytes) +
+           " must fit in 16 bits)";
   }
   return {};
 }
