@@ -191,43 +191,55 @@ std::optional<Image> ReadPng(const fs::path& path) {
   return image;
 }
 
-// Where nearest-neighbour scaling draws source pixel i of `length` across
-// `scaled` output pixels: under its centre.
-int CentrePixel(int i, int length, int scaled) {
-  return static_cast<int>((2 * int64_t{i} + 1) * scaled / (2 * length));
+// Where a source pixel is drawn in its own colour along one axis: from
+// `first`, `count` output pixels.
+struct Drawn {
+  int first = 0;
+  int count = 1;
+};
+
+// Nearest-neighbour scaling, as F12's file has it: the output pixel under
+// source pixel i's centre, of `length` across `scaled` output pixels.
+Drawn CentrePixel(int i, int length, int scaled) {
+  return {static_cast<int>((2 * int64_t{i} + 1) * scaled / (2 * length)), 1};
 }
 
-// Where sharp scaling draws source pixel i in its own colour: its block's
-// middle pixel, the block being the scaled / length whole pixels in the middle
-// of where the pixel would stand exactly ((scaled mod length) / (2 length)
-// pixels in from either end).
-int SharpPixel(int i, int length, int scaled) {
+// Sharp scaling, as the window has it: every source pixel the same scaled /
+// length whole pixels, in the middle of where the pixel would stand exactly
+// ((scaled mod length) / (2 length) pixels in from either end).
+Drawn SharpBlock(int i, int length, int scaled) {
   if (scaled < length) return CentrePixel(i, length, scaled);
   const int64_t n = length;
   const int64_t first_centre_from = 2 * scaled * int64_t{i} + scaled % n - n;  // in 1/(2n) of a pixel
-  const int64_t first = (first_centre_from + 2 * n - 1) / (2 * n);
-  return static_cast<int>(first + (scaled / length - 1) / 2);
+  return {static_cast<int>((first_centre_from + 2 * n - 1) / (2 * n)), scaled / length};
 }
 
 // How many of the frame's pixels the picture at `view` in `shot` does not
-// show, each looked at where `drawn_at` says it is drawn (sharply, in the
-// window, by default); the first one in `first`.
+// show in every pixel where `drawn` says it is drawn (sharply, as the window
+// draws, by default); the first one in `first`.
 int Mismatches(const Image& shot, const host::ViewRect& view, const platform::Frame& frame,
-               std::string* first, int (*drawn_at)(int, int, int) = SharpPixel) {
+               std::string* first, Drawn (*drawn)(int, int, int) = SharpBlock) {
   int mismatches = 0;
   for (int y = 0; y < frame.height; ++y) {
-    const int shot_y = view.y + drawn_at(y, frame.height, view.height);
+    const Drawn rows = drawn(y, frame.height, view.height);
     for (int x = 0; x < frame.width; ++x) {
-      const int shot_x = view.x + drawn_at(x, frame.width, view.width);
+      const Drawn columns = drawn(x, frame.width, view.width);
       const uint8_t* p = &frame.rgb[(static_cast<size_t>(y) * frame.width + x) * 3];
       const uint32_t expected = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
-      if (shot_x >= shot.width || shot_y >= shot.height || shot.At(shot_x, shot_y) != expected) {
-        if (mismatches++ == 0 && first != nullptr) {
-          char text[96];
-          std::snprintf(text, sizeof text, "pixel (%d, %d) at (%d, %d): expected %06X", x, y, shot_x, shot_y,
-                        expected);
-          *first = text;
+      std::optional<std::pair<int, int>> wrong;
+      for (int shot_y = view.y + rows.first; !wrong && shot_y < view.y + rows.first + rows.count; ++shot_y) {
+        for (int shot_x = view.x + columns.first; shot_x < view.x + columns.first + columns.count; ++shot_x) {
+          if (shot_x >= shot.width || shot_y >= shot.height || shot.At(shot_x, shot_y) != expected) {
+            wrong = {shot_x, shot_y};
+            break;
+          }
         }
+      }
+      if (wrong && mismatches++ == 0 && first != nullptr) {
+        char text[96];
+        std::snprintf(text, sizeof text, "pixel (%d, %d) at (%d, %d): expected %06X", x, y, wrong->first,
+                      wrong->second, expected);
+        *first = text;
       }
     }
   }
