@@ -10,8 +10,8 @@ void RealTimePacer::Start(platform::Picoseconds virtual_now) {
 }
 
 void RealTimePacer::PaceTo(platform::Picoseconds virtual_time) {
-  if (device_.IsOpen()) {
-    device_.WaitWhileAhead();
+  if (device_ != nullptr && device_->IsOpen()) {
+    device_->WaitWhileAhead();
     return;
   }
   const auto due = host_start_ + std::chrono::nanoseconds((virtual_time - virtual_start_) / 1000);

@@ -14,15 +14,16 @@ namespace host {
 
 class RealTimePacer {
  public:
-  // device may be closed (or later found closed): the host's clock paces then.
-  explicit RealTimePacer(SoundDevice& device) : device_(device) {}
+  // Without a device, or with one closed (or later found closed), the
+  // host's clock paces.
+  explicit RealTimePacer(SoundDevice* device = nullptr) : device_(device) {}
 
   // Virtual time origin is the host's clock now.
   void Start(platform::Picoseconds virtual_now);
   void PaceTo(platform::Picoseconds virtual_time);
 
  private:
-  SoundDevice& device_;
+  SoundDevice* device_;
   std::chrono::steady_clock::time_point host_start_;
   platform::Picoseconds virtual_start_ = 0;
 };

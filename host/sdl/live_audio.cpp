@@ -57,7 +57,7 @@ void LiveAudio::WaitWhileAhead() {
   if (device_ == 0) return;
   const uint64_t target_bytes = static_cast<uint64_t>(bytes_per_second_) * kQueuedAhead.count() / 1000 /
                                 kBytesPerFrame * kBytesPerFrame;
-  for (;;) {
+  while (!paused_) {
     const uint64_t queued = SDL_GetQueuedAudioSize(device_);
     if (queued <= target_bytes) return;
     // The device takes its buffer's worth at a time, so sleep for the excess
@@ -68,11 +68,13 @@ void LiveAudio::WaitWhileAhead() {
 }
 
 void LiveAudio::Pause(bool paused) {
+  paused_ = paused;
   if (device_ != 0) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
 }
 
 void LiveAudio::PlayOutAndClose() {
   if (device_ == 0) return;
+  Pause(false);
   while (SDL_GetQueuedAudioSize(device_) > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   // The last pull still sits in the device's buffer.
   std::this_thread::sleep_for(

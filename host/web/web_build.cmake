@@ -1,6 +1,6 @@
 # The web build: build-web/ becomes the page's folder (index.html, its
 # scripts, zwermvonk.wasm and the two data files). It compiles only the
-# system's code, the platform and the page's host; the build tools of a
+# system's code, the platform, the one run (host/run) and the page's host; the build tools of a
 # native build draw the glyphs and make the data, as they do there.
 # The host unwinds the program with C++ exceptions (a stop, the exit service).
 add_compile_options(-fexceptions)
@@ -25,4 +25,6 @@ add_subdirectory(player)
 add_subdirectory(demo)
 add_subdirectory(system)
 add_subdirectory(data)
+add_subdirectory(host/common)
+add_subdirectory(host/run)
 add_subdirectory(host/web)

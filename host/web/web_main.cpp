@@ -6,6 +6,7 @@
 #include "demo/data_files.h"
 #include "host/cli/option_values.h"
 #include "host/common/run_limits.h"
+#include "host/run/run_keys.h"
 #include "host/web/web_session.h"
 #include "system/exit_codes.h"
 
@@ -30,6 +31,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zv_data_file_names() {
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE int zv_exit_time_limit() { return kExitTimeLimit; }
+
+// The keys that steer the run, from the program's one table: a line each,
+// the character the key types (Esc 27) and "stop" or "pause". Letters are in
+// lower case; either case asks the same.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zv_run_keys() {
+  static const std::string keys = [] {
+    std::string lines;
+    for (const host::RunKey& key : host::kRunKeys) {
+      lines += (lines.empty() ? "" : "\n") + std::to_string(static_cast<uint32_t>(key.code)) +
+               (key.request == host::RunRequest::kStop ? " stop" : " pause");
+    }
+    return lines;
+  }();
+  return keys.c_str();
+}
 
 // The page's max-seconds read as zwermvonk reads --max-seconds: the one-line
 // reason the text is refused, or an empty string when it is a valid limit.

@@ -49,48 +49,24 @@ std::string LiveView::Open(const ViewSettings& settings) {
   return window_.Open(settings.window);
 }
 
-bool LiveView::StopRequested() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return stop_;
-}
-
-bool LiveView::PauseRequested() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return paused_;
-}
-
 std::optional<ShownFrame> LiveView::WaitUntilShown(uint64_t number) {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait_for(lock, kLongestWaitForShown,
-                    [&] { return stop_ || (shown_ && shown_->number == number); });
+                    [&] { return control_->StopRequested() || (shown_ && shown_->number == number); });
   return shown_;
 }
 
-bool LiveView::HoldWhilePaused() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] { return stop_ || !paused_; });
-  return !stop_;
-}
-
 void LiveView::SetStop() {
-  // Every wait of the run ends for it, an encoder's full queue too.
-  RequestStop();
   {
+    // Under the lock, so that a wait for a frame sees the stop or its notice.
     std::lock_guard<std::mutex> lock(mutex_);
-    stop_ = true;
+    control_->RequestStop();
   }
   changed_.notify_all();
 }
 
-void LiveView::TogglePause() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    paused_ = !paused_;
-  }
-  changed_.notify_all();
-}
-
-void LiveView::Run(const std::function<bool()>& machine) {
+void LiveView::Run(const std::function<bool()>& machine, RunControl& control) {
+  control_ = &control;
   std::thread machine_thread([&] {
     const bool ended_by_itself = machine();
     {
@@ -118,8 +94,8 @@ void LiveView::Run(const std::function<bool()>& machine) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       done = machine_done_;
-      ended_by_itself = ended_by_itself_ && !stop_;
-      paused = paused_;
+      ended_by_itself = ended_by_itself_ && !control.StopRequested();
+      paused = control.Paused();
     }
     window_.ShowPaused(paused);
     const Clock::time_point now = Clock::now();
@@ -139,6 +115,7 @@ void LiveView::Run(const std::function<bool()>& machine) {
   }
   SetStop();  // a machine still running ends at its next turn
   machine_thread.join();
+  control_ = nullptr;
 }
 
 LiveView::Next LiveView::HandleEvents(bool holding) {
@@ -165,7 +142,7 @@ LiveView::Next LiveView::HandleEvents(bool holding) {
         SetStop();
         return Next::kEnd;
       case WindowRequest::kTogglePause:
-        TogglePause();
+        control_->TogglePause();
         break;
       case WindowRequest::kToggleFullscreen:
         window_.ToggleFullscreen();

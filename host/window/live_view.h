@@ -7,7 +7,8 @@
 //
 // Keys: Esc (or closing the window, or Ctrl-C) stops; Space or P pauses and
 // resumes; F11 or Alt+Enter switches full screen; F12 saves a screenshot.
-// Stop and pause reach the machine's thread as requests it takes at its turn.
+// Stop and pause go to the run's control, which the machine's thread heeds
+// at its turn.
 // When the program has ended by itself, the window holds its closing screen
 // (the credits) until a key, a close, or the hold's time.
 
@@ -20,6 +21,7 @@
 #include <optional>
 #include <string>
 
+#include "host/run/run_control.h"
 #include "host/window/frame_mailbox.h"
 #include "host/window/live_window.h"
 
@@ -45,20 +47,15 @@ class LiveView {
 
   // --- the machine's thread ---
   FrameMailbox& Frames() { return mailbox_; }
-  bool StopRequested() const;
-  bool PauseRequested() const;
-  // Waits until the window shows frame `number` (at most a second) and
-  // returns the frame on screen, if any.
+  // Waits until the window shows frame `number` (at most a second, less
+  // when the run is stopped) and returns the frame on screen, if any.
   std::optional<ShownFrame> WaitUntilShown(uint64_t number);
-  // Holds the calling thread while the user keeps the run paused; false when
-  // a stop was asked for meanwhile.
-  bool HoldWhilePaused();
 
   // --- the main thread ---
   // Runs `machine` on a thread of its own and the window here until the
   // machine is done; when it returns true (the program ended by itself), the
-  // window then holds the closing screen.
-  void Run(const std::function<bool()>& machine);
+  // window then holds the closing screen. The user's stop and pause go to control.
+  void Run(const std::function<bool()>& machine, RunControl& control);
   void Close() { window_.Close(); }
 
  private:
@@ -67,17 +64,16 @@ class LiveView {
   void ShowNewestFrame();
   void SaveScreenshot();
   void SetStop();
-  void TogglePause();
 
   ViewSettings settings_;
   LiveWindow window_;
   FrameMailbox mailbox_;
 
+  RunControl* control_ = nullptr;  // while Run runs
+
   // Shared by both threads.
   mutable std::mutex mutex_;
   std::condition_variable changed_;
-  bool stop_ = false;
-  bool paused_ = false;
   bool machine_done_ = false;
   bool ended_by_itself_ = false;
   std::optional<ShownFrame> shown_;

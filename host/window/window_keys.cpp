@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <optional>
+
+#include "host/run/run_keys.h"
+
 namespace host {
 
 WindowRequest RequestFor(const SDL_Event& event) {
@@ -11,12 +15,11 @@ WindowRequest RequestFor(const SDL_Event& event) {
   // A held key repeats; only its first press counts.
   if (event.type != SDL_KEYDOWN || event.key.repeat != 0) return WindowRequest::kNone;
   const SDL_Keysym& key = event.key.keysym;
+  // SDL names a key that types a character (Esc included) by that character.
+  if (const std::optional<RunRequest> request = RunRequestForKey(static_cast<char32_t>(key.sym))) {
+    return *request == RunRequest::kStop ? WindowRequest::kStop : WindowRequest::kTogglePause;
+  }
   switch (key.sym) {
-    case SDLK_ESCAPE:
-      return WindowRequest::kStop;
-    case SDLK_SPACE:
-    case SDLK_p:
-      return WindowRequest::kTogglePause;
     case SDLK_F11:
       return WindowRequest::kToggleFullscreen;
     case SDLK_RETURN:

@@ -1,7 +1,10 @@
 #include "host/zwermplay/keys.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
+
+#include "host/run/run_keys.h"
 
 namespace zwermplay {
 namespace {
@@ -58,12 +61,12 @@ std::string KeysHelp(int columns) {
 }
 
 std::vector<KeyPress> ParseKeys(std::string_view typed) {
-  // The keys of one byte each.
+  // The player's own keys of one byte each; space and p come from the run's key table.
   static constexpr std::pair<char, Key> kByteKeys[] = {
-      {' ', Key::kPause},  {'p', Key::kPause},      {'P', Key::kPause},          {'q', Key::kQuit},
-      {'Q', Key::kQuit},   {'n', Key::kNextModule}, {'b', Key::kPreviousModule}, {'+', Key::kLouder},
-      {'=', Key::kLouder}, {'-', Key::kSofter},     {'_', Key::kSofter},         {'s', Key::kSolo},
-      {'!', Key::kAllOn},  {'h', Key::kHelp},       {'H', Key::kHelp},           {'?', Key::kHelp},
+      {'q', Key::kQuit},   {'Q', Key::kQuit},   {'n', Key::kNextModule}, {'b', Key::kPreviousModule},
+      {'+', Key::kLouder}, {'=', Key::kLouder}, {'-', Key::kSofter},     {'_', Key::kSofter},
+      {'s', Key::kSolo},   {'!', Key::kAllOn},  {'h', Key::kHelp},       {'H', Key::kHelp},
+      {'?', Key::kHelp},
   };
   std::vector<KeyPress> keys;
   for (size_t i = 0; i < typed.size();) {
@@ -75,6 +78,11 @@ std::vector<KeyPress> ParseKeys(std::string_view typed) {
     ++i;
     if (c >= '1' && c <= '8') {
       keys.push_back({Key::kChannel, c - '0'});
+      continue;
+    }
+    if (const std::optional<host::RunRequest> request =
+            host::RunRequestForKey(static_cast<unsigned char>(c))) {
+      keys.push_back({*request == host::RunRequest::kStop ? Key::kQuit : Key::kPause});
       continue;
     }
     for (const auto& [byte, key] : kByteKeys) {

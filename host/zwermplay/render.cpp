@@ -59,7 +59,7 @@ class Renderer {
     for (host::SoundFileWriter* file : request_.files) audio_.AddFile(file);
     audio_.SetDevice(request_.device);
     audio_.SetGainPercent(request_.volume_percent);
-    if (request_.device != nullptr) pacer_.emplace(*request_.device);
+    if (request_.device != nullptr) pacer_.emplace(request_.device);
 
     start_ = machine_.Now();
     if (pacer_) pacer_->Start(start_);

@@ -7,9 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "demo/main_flow.h"
-#include "platform/gf1.h"
-#include "system/system_scope.h"
+#include "host/run/demo_run.h"
 
 namespace e2e {
 namespace {
@@ -93,54 +91,79 @@ uint64_t AudioHash(uint64_t hash, const int16_t* samples, size_t count) {
   return hash;
 }
 
+namespace {
+
+// What the record keeps of a run: the hashes of every frame and all the
+// sound, each frame for the caller, and the closing screen.
+class RecordOutputs : public host::RunOutputs {
+ public:
+  RecordOutputs(DemoRecord& record, EventFrames& events, const RunSettings& settings)
+      : record_(record), events_(events), settings_(settings) {}
+
+  bool TakeFrames() const override { return settings_.compose_frames; }
+  void TakeSound(const int16_t* interleaved_stereo, size_t frames) override {
+    record_.audio_frames += frames;
+    audio_hash_ = AudioHash(audio_hash_, interleaved_stereo, frames * 2);
+  }
+  void TakeFrame(const platform::Frame& frame) override {
+    const uint64_t hash = FrameHash(frame);
+    frames_hash_ = Fnv1a(frames_hash_, hash);
+    events_.Frame(frame, record_.frames++, hash);
+    if (settings_.on_frame) settings_.on_frame(frame);
+  }
+  void TakeClosingScreen(const platform::Frame& frame) override { record_.closing_screen = frame; }
+  std::string Error() const override { return {}; }
+
+  uint64_t FramesHash() const { return frames_hash_; }
+  uint64_t AudioHashNow() const { return audio_hash_; }
+
+ private:
+  DemoRecord& record_;
+  EventFrames& events_;
+  const RunSettings& settings_;
+  uint64_t frames_hash_ = kFnvOffset;  // over every frame's hash in turn
+  uint64_t audio_hash_ = kAudioHashStart;
+};
+
+// A host with no devices, as fast as it goes, that may hold on to its turn.
+class RecordFrontEnd : public host::FrontEnd {
+ public:
+  RecordFrontEnd(DemoRecord& record, const RunSettings& settings) : record_(record), settings_(settings) {}
+
+  void Say(const std::string& line) override { std::fprintf(stderr, "%s\n", line.c_str()); }
+  void Begin(platform::Machine& machine) override { machine_ = &machine; }
+  void Poll(host::RunControl& /*control*/) override {
+    record_.audio_frames_in_turns = record_.audio_frames;
+    if (settings_.hold) settings_.hold(*machine_);
+  }
+
+ private:
+  DemoRecord& record_;
+  const RunSettings& settings_;
+  platform::Machine* machine_ = nullptr;
+};
+
+}  // namespace
+
 DemoRecord RecordDemoRun(const std::string& bin_dir, const RunSettings& settings) {
   DemoRecord record;
-  platform::Machine machine;
-  SystemScope scope(machine);
-  machine.Dos().SetCurrentDirectory(bin_dir);
-  machine.SetTimeLimit(settings.time_limit);
-
+  host::RunSetup setup;
+  setup.prepare = [&bin_dir](platform::Machine& machine) { machine.Dos().SetCurrentDirectory(bin_dir); };
+  setup.time_limit = settings.time_limit;
+  host::DemoRun run(setup);
   EventFrames events;
-  uint64_t frames_hash = kFnvOffset;  // over every frame's hash in turn
-  uint64_t audio_hash = kAudioHashStart;
-  std::vector<int16_t> audio;
-  // What a host does at its turn: takes the frames and the audio.
-  auto take_outputs = [&] {
-    while (std::unique_ptr<platform::Frame> frame = machine.Vga().TakeFrame()) {
-      const uint64_t hash = FrameHash(*frame);
-      frames_hash = Fnv1a(frames_hash, hash);
-      events.Frame(*frame, record.frames++, hash);
-      if (settings.on_frame) settings.on_frame(*frame);
-      machine.Vga().GiveBack(std::move(frame));
-    }
-    platform::Gf1* card = machine.Gf1();
-    card->RenderUpTo(machine.Now());
-    audio.clear();
-    record.audio_frames += card->TakeOutput(audio);
-    audio_hash = AudioHash(audio_hash, audio.data(), audio.size());
-  };
-  machine.Vga().SetComposing(settings.compose_frames);
-  machine.SetHostTurn([&](uint32_t) {
-    take_outputs();
-    record.audio_frames_in_turns = record.audio_frames;
-    if (settings.hold) settings.hold(machine);
-  });
-  machine.SetEventSink(
+  run.Machine().SetEventSink(
       [&](platform::Picoseconds time, std::string_view fields) { events.Event(time, fields); });
-  try {
-    record.exit_code = RunZwermvonk();
-  } catch (const platform::ProgramExit& exit) {
-    record.exit_code = exit.code;
-  } catch (const platform::TimeLimitReached&) {
-    record.time_limit_reached = true;
-  }
-  machine.SetHostTurn(nullptr);
-  take_outputs();
-  record.console = machine.Console().Transcript();
-  record.closing_screen = machine.Vga().ScreenNow();
+  RecordOutputs outputs(record, events, settings);
+  RecordFrontEnd front_end(record, settings);
+  const host::RunOutcome outcome = run.Run(front_end, &outputs);
+  record.exit_code = outcome.exit_code;
+  record.time_limit_reached = outcome.end == host::RunEnd::kTimeLimit;
+  record.console = run.Machine().Console().Transcript();
   record.lines = events.Finish();
-  record.lines += "frames\t" + std::to_string(record.frames) + "\t" + HashText(frames_hash) + "\n";
-  record.lines += "audio\t" + std::to_string(record.audio_frames) + "\t" + HashText(audio_hash) + "\n";
+  record.lines += "frames\t" + std::to_string(record.frames) + "\t" + HashText(outputs.FramesHash()) + "\n";
+  record.lines +=
+      "audio\t" + std::to_string(record.audio_frames) + "\t" + HashText(outputs.AudioHashNow()) + "\n";
   record.lines += "exit\t" +
                   (record.time_limit_reached ? std::string("time limit") : std::to_string(record.exit_code)) +
                   "\n";

@@ -1,6 +1,7 @@
 #pragma once
 // One whole run of the demo inside this process, on a fresh default machine
-// with the data files of a folder, headless and as fast as possible, written
+// with the data files of a folder, headless and as fast as possible (the
+// program's own run, host/run, with a front end that only counts), written
 // down as the end-to-end record: every logged event (mode changes, scene
 // starts and ends, position waits) with its virtual time and the frame on the
 // screen at that moment, then the totals of all frames and of the card's audio.
@@ -41,7 +42,7 @@ struct DemoRecord {
   uint64_t frames = 0;
   uint64_t audio_frames = 0;
   uint64_t audio_frames_in_turns = 0;  // taken at host turns, before the end's last drain
-  platform::Frame closing_screen;      // the screen as the program left it
+  platform::Frame closing_screen;      // the screen as a run that ended by itself left it
 };
 
 DemoRecord RecordDemoRun(const std::string& bin_dir, const RunSettings& settings = {});

@@ -238,6 +238,15 @@ test('without Web Audio the page runs silent, paced by the display, and says so;
   assert.equal(run.graphics, true);
   assert.equal(await page.evaluate(() => zwermvonk.sound), false);
   assert.match(await page.evaluate(() => zwermvonk.notes()), /no Web Audio\): running silent/);
+  // Space pauses (the machine's clock stands still), P resumes: the keys of the program's one table.
+  await page.keyboard.press(' ');
+  await page.waitForFunction(() => zwermvonk.status === 'paused', null, { timeout: kWaitMs });
+  const pausedAt = await page.evaluate(() => zwermvonk.virtualTimePs);
+  await page.waitForTimeout(300);
+  assert.equal(await page.evaluate(() => zwermvonk.virtualTimePs), pausedAt, 'the clock moved while paused');
+  await page.keyboard.press('p');
+  await page.waitForFunction((t) => zwermvonk.status === 'running' && zwermvonk.virtualTimePs > t, pausedAt,
+                             { timeout: kWaitMs });
   // The screen at 4:3, as large as fits, in a wide and in a tall window.
   for (const viewport of [{ width: 800, height: 640 }, { width: 500, height: 900 }]) {
     await page.setViewportSize(viewport);

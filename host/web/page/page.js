@@ -30,6 +30,7 @@
     maxSeconds: 0,            // of virtual time, as --max-seconds; 0 for no limit
     captureFrames: 0,
     stopRequested: false,
+    pauseRequested: false,    // Space or P: the machine holds at its next turn
     pauseAtPs: null,
     sleeper: null,            // the machine's wake-up while it waits
     refreshWait: null,        // silent pacing: the refresh time at which it may go on
@@ -158,8 +159,9 @@
       wakeUp(1);
       return;
     }
-    if (run.pauseAtPs !== null && nowPs >= run.pauseAtPs) {
+    if (run.pauseRequested || (run.pauseAtPs !== null && nowPs >= run.pauseAtPs)) {
       run.pauseAtPs = null;
+      run.pauseRequested = false;
       setStatus('paused');
       sleep(wakeUp, untilResumed);
       return;
@@ -193,6 +195,25 @@
     run.stopRequested = true;
     if (run.sound) run.sound.stop();
     if (run.sleeper) run.sleeper.wake();
+  }
+
+  // Space or P: the sound stops at once and the machine holds at its next
+  // turn, its clock standing still; again, and both go on.
+  function togglePause() {
+    if (run.status === 'paused') {
+      resume();
+    } else if (run.status === 'running') {
+      run.pauseRequested = !run.pauseRequested;
+      if (run.sound) run.sound.pause(run.pauseRequested);
+    }
+  }
+
+  function resume() {
+    if (run.status !== 'paused') return;
+    setStatus('running');
+    if (run.sound) run.sound.pause(false);
+    restartClock();
+    run.sleeper.wake();
   }
 
   // --- what the machine's host calls (page/bridge.js) ---
@@ -229,6 +250,7 @@
   const built = {
     dataFiles: [],      // the files the program opens, fetched beside the page
     exitTimeLimit: 0,   // the exit code of a run that max-seconds ended
+    runKeys: new Map(), // the character a key types to 'stop' or 'pause' (the program's one key table)
   };
   let runtimeReady;
   const runtime = new Promise((resolve) => { runtimeReady = resolve; });
@@ -237,6 +259,10 @@
     onRuntimeInitialized: () => {
       built.dataFiles = Module.ccall('zv_data_file_names', 'string', [], []).split('\n');
       built.exitTimeLimit = Module.ccall('zv_exit_time_limit', 'number', [], []);
+      built.runKeys = new Map(Module.ccall('zv_run_keys', 'string', [], []).split('\n').map((line) => {
+        const [code, request] = line.split(' ');
+        return [Number(code), request];
+      }));
       runtimeReady();
     },
     print: (text) => note(text),
@@ -314,9 +340,15 @@
 
   startButton.addEventListener('click', start);
   byId('fullscreen').addEventListener('click', toggleFullScreen);
+  // The character a key types, as the key table names keys (Esc by its control character).
+  const keyCode = (key) => (key === 'Escape' ? 0x1b : [...key].length === 1 ? key.toLowerCase().codePointAt(0) : 0);
   document.addEventListener('keydown', (event) => {
-    if (event.key === 'Escape') {
+    const request = event.repeat ? undefined : built.runKeys.get(keyCode(event.key));
+    if (request === 'stop') {
       stop();
+    } else if (request === 'pause') {
+      event.preventDefault();  // Space would scroll the page
+      togglePause();
     } else if (event.key === 'F11') {
       event.preventDefault();
       toggleFullScreen();
@@ -348,12 +380,7 @@
     captureAudio(frames) { run.captureFrames = frames; },
     // The machine holds at its first turn at or after the virtual time.
     pauseAt(seconds) { run.pauseAtPs = seconds * 1e12; },
-    resume() {
-      if (run.status !== 'paused') return;
-      setStatus('running');
-      restartClock();
-      run.sleeper.wake();
-    },
+    resume,
     setFast(fast) {
       run.fast = fast;
       restartClock();

@@ -67,6 +67,16 @@ class Sound {
     this.node.port.postMessage({ type: 'stop' });
   }
 
+  // A pause: the audio clock stands still with what waits to be played.
+  pause(paused) {
+    if (this.stopped) return;
+    if (paused) {
+      this.context.suspend();
+    } else {
+      this.context.resume();
+    }
+  }
+
   close() {
     this.stopped = true;
     this.context.close();

@@ -1,4 +1,4 @@
-#include "host/zwermvonk/preflight.h"
+#include "host/run/preflight.h"
 
 #include <cstdio>
 #include <optional>

@@ -1,7 +1,7 @@
 // The checks before the demo runs: the card's port against ULTRASND, and a
 // song that could never meet the scenes' cues, which ends the program with
 // exit 1 before it prints or changes the screen.
-#include "host/zwermvonk/preflight.h"
+#include "host/run/preflight.h"
 
 #include <gtest/gtest.h>
 
