@@ -63,7 +63,8 @@ void DemoTerminal::WriteConsole(platform::ConsoleStream stream, std::string_view
 Progress DemoTerminal::CurrentProgress(const platform::Machine& machine, const std::string& outputs) const {
   Progress progress;
   if (music_start_ && music_seconds_to_end_) progress.total_seconds = *music_start_ + *music_seconds_to_end_;
-  if (max_seconds_) progress.total_seconds = std::min(progress.total_seconds.value_or(*max_seconds_), *max_seconds_);
+  if (max_seconds_)
+    progress.total_seconds = std::min(progress.total_seconds.value_or(*max_seconds_), *max_seconds_);
   // Read free of cost: the turn must not move the machine's clock.
   const PlayerSnapshot player = ReadPlayerSnapshot();
   progress.order = player.order;

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-
 namespace host {
 
 void DesktopFrontEnd::Begin(platform::Machine& machine) {

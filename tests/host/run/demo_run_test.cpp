@@ -4,15 +4,15 @@
 #include "host/run/demo_run.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/test_files.h"
+#include "tests/support/test_folder.h"
 #include "tools/composer/composer.h"
 
 namespace {
@@ -154,20 +154,15 @@ TEST(DemoRun, ThePageAndTheDesktopEndTheSameWay) {
 
 // A song that never meets the scenes: the run does not start, in either kind.
 TEST(DemoRun, ASongThatNeverMeetsTheScenesIsRefusedBeforeTheRun) {
-  namespace fs = std::filesystem;
-  const fs::path folder = fs::temp_directory_path() / ("zv_demo_run_" + std::to_string(::getpid()));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  const test_support::TestFolder folder;
   const composer::CompileResult song =
       composer::CompileScore("order 0 0 0 0 0 0 0 0 0 0\npattern 0\n", "test.score");
   ASSERT_TRUE(song.ok()) << song.error;
-  std::ofstream(folder / "kobaltje.mod", std::ios::binary)
-      .write(reinterpret_cast<const char*>(song.module.data()),
-             static_cast<std::streamsize>(song.module.size()));
-  fs::copy_file(fs::path(kBinDir) / "kobaltje.gfx", folder / "kobaltje.gfx");
+  test_support::WriteBytes(folder / "kobaltje.mod", song.module);
+  std::filesystem::copy_file(std::filesystem::path(kBinDir) / "kobaltje.gfx", folder / "kobaltje.gfx");
 
   for (const Kind kind : {Kind::kPage, Kind::kDesktop}) {
-    host::DemoRun run(SetupIn(folder.string(), 400 * kPicosecondsPerSecond));
+    host::DemoRun run(SetupIn(folder.path().string(), 400 * kPicosecondsPerSecond));
     FakeFrontEnd front_end(kind == Kind::kPage, std::nullopt);
     FakeOutputs outputs(std::nullopt);
     const RunOutcome outcome = run.Run(front_end, kind == Kind::kDesktop ? &outputs : nullptr);
@@ -178,7 +173,6 @@ TEST(DemoRun, ASongThatNeverMeetsTheScenesIsRefusedBeforeTheRun) {
     EXPECT_EQ(front_end.begun, 0);
     EXPECT_EQ(outputs.frames + outputs.sound_frames, 0u);
   }
-  fs::remove_all(folder);
 }
 
 // A pause asked for on another thread is heard at once, before the machine's
