@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <memory>
@@ -20,6 +19,7 @@
 #include "host/signals/stop_signal.h"
 #include "host/sound/sound_file.h"
 #include "host/terminal/progress_line.h"
+#include "host/terminal/progress_report.h"
 #include "host/zwermplay/live_controls.h"
 #include "host/zwermplay/module_check.h"
 #include "host/zwermplay/options.h"
@@ -208,7 +208,7 @@ class Program {
       request.stop_requested = [this] { return host::StopSignal() != 0 || std::ferror(out_) != 0; };
     }
     if (progress_.Enabled() && !options_.bench && !live_) {
-      progress_start_ = std::chrono::steady_clock::now();
+      progress_.Start();
       request.on_progress = [this](double seconds, uint8_t order, uint8_t row) {
         ShowProgress(seconds, order, row);
       };
@@ -313,18 +313,15 @@ class Program {
     progress.row = row;
     progress.virtual_seconds = seconds;
     progress.total_seconds = run_seconds_;
-    progress.real_seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - progress_start_).count();
     if (wav_.IsOpen()) progress.outputs = "WAV " + host::ByteCount(wav_.FileBytes());
     if (flac_.IsOpen()) {
       progress.outputs +=
           (progress.outputs.empty() ? "FLAC " : " | FLAC ") + host::ByteCount(flac_.FileBytes());
     }
-    last_progress_ = host::ProgressText(progress);
-    progress_.Show(last_progress_);
+    progress_.Show(progress);
   }
 
-  void EndProgressLine() { progress_.End(last_progress_); }
+  void EndProgressLine() { progress_.End(); }
 
   std::FILE* out_;
   std::FILE* err_;
@@ -341,9 +338,7 @@ class Program {
   double run_seconds_ = 0;   // its run's length
   std::string summary_;
   std::vector<std::string> summary_notes_;  // what the song uses that this player does not play
-  host::ProgressLine progress_;
-  std::string last_progress_;
-  std::chrono::steady_clock::time_point progress_start_;
+  host::ProgressReport progress_;
 };
 
 }  // namespace
