@@ -86,14 +86,22 @@ std::string SoundFileWriter::Write(const int16_t* interleaved, size_t frames) {
                    " bytes, the most a WAV file's header can count (FLAC holds more)");
   }
   frames_written_ += frames;
-  const sf_count_t written = sf_writef_short(file_, interleaved, static_cast<sf_count_t>(frames));
-  if (written != static_cast<sf_count_t>(frames) || !output_.write_error.empty())
-    return Failure(sf_strerror(file_));
+  pending_.insert(pending_.end(), interleaved, interleaved + frames * static_cast<size_t>(channels_));
+  if (pending_.size() < kWriteChunkFrames * static_cast<size_t>(channels_)) return {};
+  return WritePending();
+}
+
+std::string SoundFileWriter::WritePending() {
+  const auto frames = static_cast<sf_count_t>(pending_.size() / static_cast<size_t>(channels_));
+  const sf_count_t written = frames > 0 ? sf_writef_short(file_, pending_.data(), frames) : 0;
+  pending_.clear();
+  if (written != frames || !output_.write_error.empty()) return Failure(sf_strerror(file_));
   return {};
 }
 
 std::string SoundFileWriter::Close() {
   if (file_ != nullptr) {
+    if (error_.empty()) WritePending();
     const int result = sf_close(file_);
     file_ = nullptr;
     if (result != 0 || !output_.write_error.empty()) Failure(sf_error_number(result));
@@ -112,6 +120,7 @@ std::string SoundFileWriter::Failure(const std::string& why) {
 }
 
 void SoundFileWriter::Abandon() {
+  pending_.clear();
   if (file_ != nullptr) sf_close(file_);
   file_ = nullptr;
   output_.file.Discard();

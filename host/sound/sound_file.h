@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/common/sound_sinks.h"
 #include "host/files/output_file.h"
@@ -49,7 +50,8 @@ class SoundFileWriter : public SoundFileSink {
   // error again. Safe to call twice.
   std::string Close();
   bool IsOpen() const override { return file_ != nullptr; }
-  // What the file holds so far.
+  // What the file holds so far; the frames of the last few writes wait in
+  // a buffer for one larger write (or Close).
   uint64_t FileBytes() const { return output_.file.Size(); }
   // A WAV file that would grow past this many bytes (kLargestWavBytes
   // unless a test lowers it) fails instead, so its header never counts
@@ -59,6 +61,11 @@ class SoundFileWriter : public SoundFileSink {
  private:
   std::string Failure(const std::string& why);
   void Abandon();
+  std::string WritePending();
+
+  // Frames gathered for one write: a host turn brings 512 frames, and a
+  // write call for each 2 KiB took a fifth of zwermplay's CPU time.
+  static constexpr size_t kWriteChunkFrames = 16384;
 
   sf_private_tag* file_ = nullptr;
   SoundFileOutput output_;
@@ -66,6 +73,7 @@ class SoundFileWriter : public SoundFileSink {
   bool wav_ = false;
   int channels_ = 0;
   uint64_t frames_written_ = 0;
+  std::vector<int16_t> pending_;  // interleaved frames not yet given to libsndfile
   uint64_t largest_wav_bytes_ = kLargestWavBytes;
 };
 
