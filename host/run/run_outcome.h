@@ -1,6 +1,7 @@
 #pragma once
 // How one run of the program on a machine ended, the same for every front end.
 
+#include "demo/fatal_error.h"
 #include "system/exit_codes.h"
 
 namespace host {
@@ -9,7 +10,7 @@ namespace host {
 inline constexpr int kExitOutputFailed = 2;
 // The song can never reach a position the scenes wait for: the run would
 // never end, so it does not start (as for music that does not load).
-inline constexpr int kExitSongNeverMeetsTheScenes = 1;
+inline constexpr int kExitSongNeverMeetsTheScenes = kExitModuleNotLoaded;
 
 enum class RunEnd {
   kByItself,      // the program's end, or its exit service: its own exit code
