@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "host/run/run_keys.h"
 #include "host/signals/stop_signal.h"
 
 namespace host {
@@ -11,7 +12,10 @@ bool PollStopRequest() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_QUIT) stop = true;
-    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) stop = true;
+    if (event.type == SDL_KEYDOWN &&
+        RunRequestForKey(static_cast<char32_t>(event.key.keysym.sym)) == RunRequest::kStop) {
+      stop = true;
+    }
   }
   return stop || StopSignal() != 0;
 }
