@@ -20,6 +20,7 @@ class WindowFrontEnd : public DesktopFrontEnd {
   // device may be closed; control is the run's.
   WindowFrontEnd(DemoTerminal& terminal, DemoOutputs& outputs, std::optional<double> max_seconds, bool fast,
                  LiveView& view, LiveAudio& device, RunControl& control);
+  ~WindowFrontEnd() override { control_.SetSilencer(nullptr); }
 
   bool ShowsFrames() const override { return true; }
   RunEnd Drive(const std::function<RunEnd()>& machine) override;
