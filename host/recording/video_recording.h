@@ -4,6 +4,7 @@
 // it, so a failure (ffmpeg missing or failing, a full disk) leaves nothing
 // under the name asked for and an earlier file of that name as it was.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -33,6 +34,10 @@ class VideoRecording {
   std::string AddPicture(const RgbView& picture);
   std::string AddSound(const int16_t* interleaved_stereo, size_t frames);
   const std::string& Error() const { return error_; }
+  // Ends the video on a still: the picture, which was added last, stays on
+  // view until `hold` after it first showed, over silence after the sound
+  // added so far, so that the sound lasts as long as the pictures.
+  std::string HoldLastPicture(const RgbView& picture, std::chrono::milliseconds hold);
   // What the file holds so far.
   uint64_t FileBytes() const { return file_.Size(); }
 
@@ -47,6 +52,9 @@ class VideoRecording {
 
   OutputFile file_;
   FfmpegEncoder encoder_;
+  VideoSettings settings_;
+  uint64_t pictures_ = 0;      // added so far
+  uint64_t sound_frames_ = 0;  // added so far
   std::string error_;
 };
 

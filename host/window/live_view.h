@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 
+#include "host/common/closing_screen.h"
 #include "host/run/run_control.h"
 #include "host/window/frame_mailbox.h"
 #include "host/window/live_window.h"
@@ -36,7 +37,7 @@ struct ShownFrame {
 struct ViewSettings {
   WindowSettings window;
   std::filesystem::path screenshot_folder;  // where F12 saves
-  std::chrono::milliseconds closing_hold{10'000};
+  std::chrono::milliseconds closing_hold = kClosingScreenHold;
 };
 
 class LiveView {

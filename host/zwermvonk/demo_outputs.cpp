@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "demo/data_files.h"
+#include "host/common/closing_screen.h"
 #include "host/files/output_file.h"
 #include "host/recording/frame_files.h"
 #include "host/terminal/progress_line.h"
@@ -85,6 +86,11 @@ void DemoOutputs::TakeSound(const int16_t* interleaved_stereo, size_t frames) {
 void DemoOutputs::TakeFrame(const platform::Frame& frame) {
   if (video_.IsOpen()) video_.AddPicture(FramePicture(frame));
   if (frames_ && frames_error_.empty()) frames_error_ = frames_->Add(frame.number, FramePicture(frame));
+}
+
+void DemoOutputs::TakeClosingScreen(const platform::Frame& frame) {
+  TakeFrame(frame);
+  if (video_.IsOpen()) video_.HoldLastPicture(FramePicture(frame), kClosingScreenHold);
 }
 
 std::string DemoOutputs::Error() const {

@@ -42,6 +42,9 @@ class DemoOutputs {
   // (to the video, and to --frames under its number).
   void TakeSound(const int16_t* interleaved_stereo, size_t frames);
   void TakeFrame(const platform::Frame& frame);
+  // The screen a run that ended by itself leaves, after its last frame: the
+  // last PNG, and in the video held as the window holds it, over silence.
+  void TakeClosingScreen(const platform::Frame& frame);
   // A line of --events, when it is written.
   void LogEvent(platform::Picoseconds time, std::string_view fields) { events_.Write(time, fields); }
 

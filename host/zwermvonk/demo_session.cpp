@@ -54,6 +54,7 @@ class SessionOutputs : public RunOutputs {
     files_.TakeSound(interleaved_stereo, frames);
   }
   void TakeFrame(const platform::Frame& frame) override { files_.TakeFrame(frame); }
+  void TakeClosingScreen(const platform::Frame& frame) override { files_.TakeClosingScreen(frame); }
   std::string Error() const override {
     const std::string error = files_.Error();
     return error.empty() ? terminal_.ConsoleError() : error;

@@ -46,12 +46,12 @@ std::map<std::string, std::string> ProbeStream(const std::filesystem::path& file
   return fields;
 }
 
-std::vector<uint8_t> DecodePictures(const std::filesystem::path& file) {
-  const ProgramRun run =
-      RunProgram(FindOnPath("ffmpeg"),
-                 {"-v", "error", "-nostdin", "-i", file.string(), "-map", "0:v:0", "-vsync", "passthrough",
-                  "-f", "rawvideo", "-pix_fmt", "rgb24", "pipe:1"},
-                 file.parent_path());
+std::vector<uint8_t> DecodePictures(const std::filesystem::path& file, const std::string& select) {
+  std::vector<std::string> arguments = {"-v", "error", "-nostdin", "-i", file.string(), "-map", "0:v:0"};
+  if (!select.empty()) arguments.insert(arguments.end(), {"-vf", "select=" + select});
+  arguments.insert(arguments.end(),
+                   {"-vsync", "passthrough", "-f", "rawvideo", "-pix_fmt", "rgb24", "pipe:1"});
+  const ProgramRun run = RunProgram(FindOnPath("ffmpeg"), arguments, file.parent_path());
   return {run.out.begin(), run.out.end()};
 }
 

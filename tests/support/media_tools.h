@@ -21,8 +21,10 @@ std::filesystem::path FindOnPath(const std::string& name);
 std::map<std::string, std::string> ProbeStream(const std::filesystem::path& file, const std::string& stream);
 
 // Every picture of the video as 8-bit RGB, one after another (each once, as
-// stored, even where the container's clock rounds their times).
-std::vector<uint8_t> DecodePictures(const std::filesystem::path& file);
+// stored, even where the container's clock rounds their times); or only those
+// whose number n (from 0) the expression of ffmpeg's select filter picks, as
+// lte(n\,9) (its commas escaped).
+std::vector<uint8_t> DecodePictures(const std::filesystem::path& file, const std::string& select = "");
 
 // The sound as 16-bit stereo at rate_hz.
 std::vector<int16_t> DecodeSound(const std::filesystem::path& file, int rate_hz);

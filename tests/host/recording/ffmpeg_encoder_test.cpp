@@ -1,5 +1,6 @@
-// The encoder against the real ffmpeg, judged by ffprobe and by decoding the
-// file again; and against stand-ins that fail, to see what the user is told.
+// The encoder, and the recording around it, against the real ffmpeg, judged
+// by ffprobe and by decoding the file again; and against stand-ins that fail,
+// to see what the user is told.
 #include "host/recording/ffmpeg_encoder.h"
 
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "host/recording/video_recording.h"
 #include "tests/support/media_tools.h"
 #include "tests/support/test_folder.h"
 
@@ -185,6 +187,53 @@ TEST(FfmpegEncoder, AnMp4HasItsIndexBeforeItsMedia) {
   ASSERT_LT(position("mdat"), std::ssize(boxes)) << listing;
   EXPECT_EQ(position("?"), std::ssize(boxes)) << listing;
   EXPECT_LT(position("moov"), position("mdat")) << listing;
+}
+
+// A recording ended on a still: the last picture stays on view for the hold,
+// rounded up to whole frames, and the sound goes on as silence after what
+// was given, to the end of the pictures.
+TEST(VideoRecording, HoldingTheLastPictureKeepsItOnViewOverSilence) {
+  const TestFolder folder;
+  const fs::path path = folder / "v.mp4";
+  host::VideoRecording recording;
+  ASSERT_EQ(recording.Open(path.string(), Settings(VideoContainer::kMp4)), "");
+  const size_t frames_per_picture = kRate / 80;  // less than a picture's time
+  const std::vector<int16_t> sound = TestSound(frames_per_picture * kPictures);
+  for (int n = 0; n < kPictures; ++n) {
+    const std::vector<uint8_t> picture = TestPicture(n);
+    ASSERT_EQ(recording.AddPicture({picture.data(), kPictureWidth, kPictureHeight}), "");
+    ASSERT_EQ(recording.AddSound(&sound[n * frames_per_picture * 2], frames_per_picture), "");
+  }
+  const std::vector<uint8_t> last = TestPicture(kPictures - 1);
+  ASSERT_EQ(
+      recording.HoldLastPicture({last.data(), kPictureWidth, kPictureHeight}, std::chrono::milliseconds(500)),
+      "");
+  ASSERT_EQ(recording.Close(), "");
+
+  // 0.5 s is 35.04 frames: 36 of the last picture, 35 of them added.
+  constexpr int kFrames = kPictures + 35;
+  const double seconds = kFrames / host::VgaFrameRate().Hz();
+  auto video = test_support::ProbeStream(path, "v:0");
+  EXPECT_EQ(video["stream.nb_read_frames"], std::to_string(kFrames));
+  const std::vector<uint8_t> decoded = test_support::DecodePictures(path);
+  const size_t frame_bytes = kVideoWidth * kVideoHeight * 3;
+  ASSERT_EQ(decoded.size(), frame_bytes * kFrames);
+  const std::vector<uint8_t> expected =
+      host::ScaleNearest({last.data(), kPictureWidth, kPictureHeight}, kVideoWidth, kVideoHeight);
+  for (int n = kPictures - 1; n < kFrames; ++n) {
+    EXPECT_GT(test_support::Psnr(expected.data(), &decoded[n * frame_bytes], frame_bytes), 40.0) << n;
+  }
+
+  const std::vector<int16_t> heard = test_support::DecodeSound(path, kRate);
+  EXPECT_NEAR(static_cast<double>(heard.size() / 2) / kRate, seconds, 0.03);
+  const test_support::SoundMatch match = test_support::MatchSound(sound, heard, 2000, 10000, 1500);
+  EXPECT_GT(match.correlation, 0.99);
+  // Silence from shortly after the given sound ends (the codec smears an edge over a block or two).
+  const size_t quiet_from = (sound.size() / 2 + static_cast<size_t>(std::max(match.lag, 0L)) + 4096) * 2;
+  ASSERT_LT(quiet_from, heard.size());
+  int loudest = 0;
+  for (size_t i = quiet_from; i < heard.size(); ++i) loudest = std::max(loudest, std::abs(int{heard[i]}));
+  EXPECT_LE(loudest, 8);
 }
 
 // A stand-in for ffmpeg: a shell script in the test's folder.

@@ -128,6 +128,72 @@ TEST(Record, AShortRunIsEveryFrameAtTheVgasRateWithTheSoundInStep) {
   EXPECT_LT(std::abs(offset), 1 / host::VgaFrameRate().Hz()) << match.lag;
 }
 
+// A run that ends by itself ends its video on the closing screen held for
+// 10 s, as the window holds it, over silence; --frames and the WAV stay what
+// the machine did. (Without the pictures the demo ends by itself at once, on
+// the screen that says so.)
+TEST(Record, ARunThatEndsByItselfHoldsItsClosingScreenForTenSeconds) {
+  const TestFolder dir;
+  fs::create_directory(dir / "data");
+  fs::copy_file(fs::path(ZV_BIN_DIR) / "kobaltje.mod", dir / "data" / "kobaltje.mod");
+  const ProgramRun run =
+      test_support::RunProgram(kProgram,
+                               {"--headless", "--fast", "--data", "data", "--record", "v.mp4",
+                                "--record-size", "640x480", "--frames", "fr", "--wav", "a.wav"},
+                               dir.path());
+  ASSERT_EQ(run.exit_code, 2) << run.err;
+  int rate = 0;
+  const std::vector<int16_t> wav = ReadWav(dir / "a.wav", &rate);
+  ASSERT_EQ(rate, 44100);
+  // The closing screen is the frame after the last one the machine completed.
+  const int64_t closing = FramesCompletedBy(static_cast<double>(wav.size() / 2) / rate);
+  ASSERT_GT(closing, 0);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "fr"), fs::directory_iterator()), closing + 1);
+
+  // 10 s of frames, rounded up, from the closing screen's.
+  const host::FrameRate vga = host::VgaFrameRate();
+  const int64_t held = static_cast<int64_t>((10 * vga.numerator + vga.denominator - 1) / vga.denominator);
+  const int64_t frames = closing + held;
+  auto video = test_support::ProbeStream(dir / "v.mp4", "v:0");
+  EXPECT_EQ(video["stream.nb_read_frames"], std::to_string(frames));
+  auto audio = test_support::ProbeStream(dir / "v.mp4", "a:0");
+  EXPECT_NEAR(std::stod(audio["stream.duration"]), frames / vga.Hz(), 0.03);
+
+  // Every frame up to the closing screen is its PNG; after it, a sample of
+  // the hold and its last frame are the closing screen's.
+  const int64_t step = 50;
+  const std::string select = "lte(n\\," + std::to_string(closing) + ")+not(mod(n\\," + std::to_string(step) +
+                             "))+eq(n\\," + std::to_string(frames - 1) + ")";
+  const std::vector<uint8_t> decoded = test_support::DecodePictures(dir / "v.mp4", select);
+  std::vector<int64_t> numbers;
+  for (int64_t n = 0; n < frames; ++n) {
+    if (n <= closing || n % step == 0 || n == frames - 1) numbers.push_back(n);
+  }
+  const size_t frame_bytes = kWidth * kHeight * 3;
+  ASSERT_EQ(decoded.size(), frame_bytes * numbers.size());
+  for (size_t k = 0; k < numbers.size(); ++k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%06lld.png",
+                  static_cast<long long>(std::min(numbers[k], closing)));
+    int width = 0;
+    int height = 0;
+    const std::vector<uint8_t> png = test_support::ReadPngRgb(dir / "fr" / name, &width, &height);
+    ASSERT_FALSE(png.empty()) << name;
+    const std::vector<uint8_t> expected = host::ScaleNearest({png.data(), width, height}, kWidth, kHeight);
+    EXPECT_GT(test_support::Psnr(expected.data(), &decoded[k * frame_bytes], frame_bytes), 30.0)
+        << "frame " << numbers[k] << " against " << name;
+  }
+
+  // The sound is the WAV's and then silence to the end.
+  const std::vector<int16_t> heard = test_support::DecodeSound(dir / "v.mp4", rate);
+  EXPECT_NEAR(static_cast<double>(heard.size() / 2) / rate, frames / vga.Hz(), 0.03);
+  const size_t compared = std::min(heard.size(), wav.size());
+  int worst = 0;
+  for (size_t i = 0; i < compared; ++i) worst = std::max(worst, std::abs(heard[i] - wav[i]));
+  for (size_t i = compared; i < heard.size(); ++i) worst = std::max(worst, std::abs(int{heard[i]}));
+  EXPECT_LE(worst, 8);
+}
+
 // A stand-in for ffmpeg, alone on the PATH the demo gets.
 test_support::Environment PathWith(const TestFolder& dir, const std::string& script) {
   const fs::path folder = dir / "bin";
