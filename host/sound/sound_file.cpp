@@ -66,14 +66,13 @@ std::string SoundFileWriter::Open(OutputFile output, SoundFileFormat format, int
   info.channels = channels;
   info.format = (format == SoundFileFormat::kFlac ? SF_FORMAT_FLAC : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
   if (!sf_format_check(&info)) return Failure("unsupported sound format");
-  if (output_.file.Seekable()) {
-    file_ = sf_open_virtual(&kOutputIo, SFM_WRITE, &info, &output_);
-  } else if (format == SoundFileFormat::kWav) {
+  if (!output_.file.Seekable() && format == SoundFileFormat::kWav) {
     return Failure("a WAV header holds the length, so it cannot go to a pipe (FLAC can)");
-  } else {
-    // libsndfile streams to a pipe only when it writes the descriptor itself.
-    file_ = sf_open_fd(output_.file.Descriptor(), SFM_WRITE, &info, SF_FALSE);
   }
+  // Through the output's own writes, a pipe's too (where seeking fails, and
+  // FLAC streams as it does to a pipe libsndfile writes itself): a stop then
+  // ends a write that waits for a stalled reader.
+  file_ = sf_open_virtual(&kOutputIo, SFM_WRITE, &info, &output_);
   if (file_ == nullptr) return Failure(sf_strerror(nullptr));
   return {};
 }

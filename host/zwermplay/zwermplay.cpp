@@ -230,8 +230,9 @@ class Program {
     for (host::SoundFileWriter* writer : {&wav_, &flac_}) {
       if (std::string close_error = writer->Close(); error.empty()) error = close_error;
     }
-    // A closed pipe is a stop, whatever it made fail (a FLAC into it).
-    if (host::StopSignal() == SIGPIPE) return {Stopped(result.music_seconds), true};
+    // A stop is a stop, whatever it made fail: a closed pipe, or a write it
+    // ended that waited for a stalled reader (a FLAC into a FIFO).
+    if (!error.empty() && host::StopSignal() != 0) return {Stopped(result.music_seconds), true};
     // Without a device no module can play; a file that failed is the only one.
     if (!error.empty()) return {Fail(no_device_ ? kExitUsage : kExitFailed, error), no_device_ || !live_};
     if (!result.notice.empty()) std::fprintf(err_, "zwermplay: %s\n", result.notice.c_str());

@@ -1,6 +1,7 @@
 // A stop signal while zwermplay writes: the file so far is closed whole (its
 // header holds the length of what it has), the program says it was stopped
 // and exits 128 + the signal's number, as the shell reports a killed program.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -69,15 +70,24 @@ TEST(Stop, ASignalClosesTheFileWholeAndSaysSo) {
   }
 }
 
+// A FIFO nobody opens, and one whose reader never reads: the stop ends the
+// wait to open it and a write that waits alike.
 TEST(Stop, ASignalEndsTheWaitForAFifosReader) {
-  TestFolder dir;
-  const std::string module = WriteModule(dir.path(), "song.mod", kSong);
-  if (std::string why = test_support::MakeFifo(dir / "fifo"); !why.empty()) GTEST_SKIP() << why;
-  const ProgramRun run = RunZwermplay(dir.path(), {"--flac", dir / "fifo", module}, {},
-                                      Interrupt::After(std::chrono::milliseconds(300)));
-  EXPECT_EQ(run.exit_code, 130);
-  EXPECT_EQ(run.err, "zwermplay: stopped by SIGINT\n");
-  EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+  for (const bool reader_stalls : {false, true}) {
+    TestFolder dir;
+    const std::string module = WriteModule(dir.path(), "song.mod", kSong);
+    if (std::string why = test_support::MakeFifo(dir / "fifo"); !why.empty()) GTEST_SKIP() << why;
+    const int reader = reader_stalls ? open((dir / "fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    const ProgramRun run =
+        RunZwermplay(dir.path(), {"--flac", dir / "fifo", "--seconds", "600", module}, {},
+                     Interrupt::After(std::chrono::milliseconds(reader_stalls ? 1000 : 300)));
+    if (reader >= 0) close(reader);
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 130) << run.err;
+    EXPECT_TRUE(run.err.starts_with("zwermplay: stopped by SIGINT")) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+  }
 }
 
 }  // namespace
