@@ -90,15 +90,6 @@ void CloseIfOpen(int& fd) {
   fd = -1;
 }
 
-// A write to a pipe whose reader has gone fails with EPIPE in this thread
-// instead of ending the program.
-void BlockBrokenPipeSignal() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGPIPE);
-  pthread_sigmask(SIG_BLOCK, &set, nullptr);
-}
-
 std::string ExitText(int status) {
   if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
   if (WIFSIGNALED(status)) return std::string("ended by signal ") + strsignal(WTERMSIG(status));
@@ -247,7 +238,9 @@ std::string FfmpegEncoder::AddSound(const int16_t* interleaved_stereo, size_t fr
 }
 
 void FfmpegEncoder::WritePictures(int fd) {
-  BlockBrokenPipeSignal();
+  // A write to a pipe whose reader has gone fails with EPIPE here, and the
+  // stop signals go to the program's own thread.
+  KeepStopSignalsOffThisThread();
   std::vector<uint8_t> planes(Yuv420Bytes(settings_.width, settings_.height));
   while (std::optional<Picture> picture = pictures_.Pop()) {
     ScaleToYuv420({picture->rgb.data(), picture->width, picture->height}, settings_.width, settings_.height,
@@ -260,7 +253,9 @@ void FfmpegEncoder::WritePictures(int fd) {
 }
 
 void FfmpegEncoder::WriteSound(int fd) {
-  BlockBrokenPipeSignal();
+  // A write to a pipe whose reader has gone fails with EPIPE here, and the
+  // stop signals go to the program's own thread.
+  KeepStopSignalsOffThisThread();
   while (std::optional<std::vector<int16_t>> block = sound_.Pop()) {
     if (!WriteAll(fd, block->data(), block->size() * sizeof(int16_t))) break;
   }
@@ -305,6 +300,7 @@ bool FfmpegEncoder::WaitsInVain(std::chrono::steady_clock::time_point since) con
 
 void FfmpegEncoder::CollectMessages(int fd) {
   // Kept to be quoted when ffmpeg fails; what it says is no failure by itself.
+  KeepStopSignalsOffThisThread();
   char buffer[1024];
   // Read to the end; once ffmpeg is gone only a straggler holding the pipe
   // (outside its group) could keep it open, and that is not waited for.

@@ -9,6 +9,7 @@
 
 #include "host/files/output_file.h"
 #include "host/png/rgb_png_encoder.h"
+#include "host/signals/stop_signal.h"
 
 namespace host {
 namespace {
@@ -78,6 +79,7 @@ std::string PngSequenceWriter::Error() const {
 }
 
 void PngSequenceWriter::Work() {
+  KeepStopSignalsOffThisThread();
   RgbPngEncoder encoder;
   while (std::optional<Job> job = jobs_.Pop()) {
     Encoded encoded{job->number, job->same_as_previous, {}, {}};

@@ -1,5 +1,6 @@
 #include "host/signals/stop_signal.h"
 
+#include <pthread.h>
 #include <signal.h>
 
 #include <atomic>
@@ -50,6 +51,13 @@ void InstallStopSignals() {
 }
 
 int StopSignal() { return stop_signal; }
+
+void KeepStopSignalsOffThisThread() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : {SIGINT, SIGTERM, SIGPIPE}) sigaddset(&set, signal);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
 
 void RequestStop() { stop_asked = true; }
 

@@ -17,6 +17,10 @@ namespace host {
 // leaves handlers alone that are already installed). A signal that is
 // ignored when the program starts stays ignored, as the shell meant.
 void InstallStopSignals();
+// For a thread of the program's own making: the stop signals (and SIGPIPE)
+// go to the thread that runs the program instead, so a write of its that
+// waits (the console text into a stalled pipe) is the one they interrupt.
+void KeepStopSignalsOffThisThread();
 // The signal that asked for a stop, 0 while none has.
 int StopSignal();
 // A stop that is no signal (Esc, closing the window), so that every wait of

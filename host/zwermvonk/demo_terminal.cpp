@@ -8,6 +8,7 @@
 
 #include "host/common/song_time.h"
 #include "host/files/printable_text.h"
+#include "host/signals/stop_signal.h"
 #include "player/player.h"
 
 namespace host {
@@ -53,7 +54,10 @@ void DemoTerminal::WriteConsole(platform::ConsoleStream stream, std::string_view
   std::FILE* out = stream == platform::ConsoleStream::kError ? stderr : stdout;
   if (out == stderr) std::fflush(stdout);
   std::fwrite(utf8.data(), 1, utf8.size(), out);
-  if (std::fflush(out) != 0 && errno != EPIPE && console_error_.empty() && out == stdout) {
+  // A closed pipe, or a stop that ended a write waiting for a stalled
+  // reader, is a stop, seen at the next turn.
+  if (std::fflush(out) != 0 && errno != EPIPE && !(errno == EINTR && StopRequested()) &&
+      console_error_.empty() && out == stdout) {
     console_error_ = std::strerror(errno);
   }
   console_at_line_start_ = utf8.back() == '\n';

@@ -90,5 +90,22 @@ TEST(Stop, ASignalEndsTheWaitForAFifosReader) {
   }
 }
 
+// A report into a pipe whose reader never reads: the stop ends the write
+// that waits.
+TEST(Stop, ASignalEndsAReportWaitingForAStalledReader) {
+  TestFolder dir;
+  const std::string module = WriteModule(dir.path(), "song.mod", kSong);
+  if (std::string why = test_support::MakeFifo(dir / "fifo"); !why.empty()) GTEST_SKIP() << why;
+  const int reader = open((dir / "fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const ProgramRun run = test_support::RunProgram(
+      "/bin/sh", {"-c", "exec \"$0\" \"$@\" >fifo", kProgram, "--timeline", "--seconds", "900", module},
+      dir.path(), {}, std::chrono::seconds(60), Interrupt::After(std::chrono::milliseconds(1000), SIGTERM));
+  close(reader);
+  EXPECT_FALSE(run.timed_out);
+  EXPECT_EQ(run.exit_code, 143) << run.err;
+  EXPECT_TRUE(run.err.starts_with("zwermplay: stopped by SIGTERM")) << run.err;
+}
+
 }  // namespace
 }  // namespace zwermplay_test
