@@ -101,7 +101,7 @@ std::string OutputFile::Open(const std::string& path, OutputNaming naming) {
   path_ = path;
   if (path.empty()) return "an empty path names no file";
   target_ = path;
-  if (naming != OutputNaming::kReplace) return OpenTemporary();
+  if (naming == OutputNaming::kFirstFreeName) return OpenTemporary();
   struct stat info {};
   const bool exists = stat(path.c_str(), &info) == 0;
   if (!exists && errno != ENOENT) return Failure("write", errno);
@@ -173,7 +173,7 @@ std::string OutputFile::Commit() {
     return Failure("write", close_error);
   }
   if (temporary_.empty()) return {};
-  if (naming_ != OutputNaming::kReplace) return CommitWithoutReplacing();
+  if (naming_ == OutputNaming::kFirstFreeName) return CommitUnderFirstFreeName();
   if (rename(temporary_.c_str(), target_.c_str()) != 0) {
     const int error = errno;
     Discard();
@@ -183,9 +183,8 @@ std::string OutputFile::Commit() {
   return {};
 }
 
-std::string OutputFile::CommitWithoutReplacing() {
-  const int tries = naming_ == OutputNaming::kFirstFreeName ? kMostFreeNameTries : 1;
-  for (int number = 1; number <= tries; ++number) {
+std::string OutputFile::CommitUnderFirstFreeName() {
+  for (int number = 1; number <= kMostFreeNameTries; ++number) {
     const std::string name = NumberedName(target_, number);
     if (MoveWithoutReplacing(temporary_, name)) {
       temporary_.clear();
@@ -198,10 +197,8 @@ std::string OutputFile::CommitWithoutReplacing() {
       return error;
     }
   }
-  const std::string error =
-      tries == 1
-          ? "cannot write " + path_ + ": a file of that name exists, and it is kept"
-          : "cannot write " + path_ + ": every name from it to " + NumberedName(target_, tries) + " is taken";
+  const std::string error = "cannot write " + path_ + ": every name from it to " +
+                            NumberedName(target_, kMostFreeNameTries) + " is taken";
   Discard();
   return error;
 }

@@ -16,7 +16,6 @@ namespace host {
 // How a complete output is put under its name.
 enum class OutputNaming {
   kReplace,        // over the file of that name, if there is one
-  kKeepExisting,   // only under a name that nothing has: the commit fails when it is taken
   kFirstFreeName,  // under the first of NAME.EXT, NAME-2.EXT, NAME-3.EXT ... that nothing has
 };
 
@@ -34,10 +33,10 @@ class OutputFile {
   // found before any work. A symbolic link is followed: its target is
   // replaced (or made, when the link leads to nothing yet), not the link. Returns a one-line error, empty on
   // success.
-  // With kKeepExisting or kFirstFreeName the name is claimed only at the
-  // commit, atomically, so a file that appears meanwhile (another run's) is
-  // never replaced; whatever has the name then (a file, a link, a device)
-  // counts as taken and is not followed.
+  // With kFirstFreeName the name is claimed only at the commit, each try in
+  // one step that fails on a taken name, so a file that appears meanwhile
+  // (another run's) is never replaced; whatever has a name then (a file, a
+  // link, a device) counts as taken and is not followed.
   std::string Open(const std::string& path, OutputNaming naming = OutputNaming::kReplace);
   bool IsOpen() const { return fd_ >= 0; }
   // The path as given to Open, for messages; after a commit under the first
@@ -61,7 +60,7 @@ class OutputFile {
  private:
   std::string Failure(const std::string& what, int error) const;
   std::string OpenTemporary();
-  std::string CommitWithoutReplacing();
+  std::string CommitUnderFirstFreeName();
 
   OutputNaming naming_ = OutputNaming::kReplace;
   std::string path_;

@@ -94,27 +94,22 @@ TEST(OutputFile, ALinkToNothingYetWritesItsTargetAndStaysALink) {
   EXPECT_TRUE(fs::is_symlink(dir / "no_folder"));
 }
 
-TEST(OutputFile, AClaimedNameIsTakenAtTheCommitAndNothingThatHasItIsReplaced) {
-  using host::OutputNaming;
+TEST(OutputFile, AFreeNameIsClaimedAtTheCommitAndNothingThatHasOneIsReplaced) {
   struct Case {
     const char* name;
-    OutputNaming naming;
-    bool name_taken;         // the name itself, besides its -2 and -3
-    std::string error;       // of the commit, after "cannot write PATH"
-    const char* written_as;  // empty when nothing is written
+    bool name_taken;  // the name itself, besides its -2 and -3
+    const char* written_as;
   };
   const Case cases[] = {
-      {"clip.mp4", OutputNaming::kFirstFreeName, true, "", "clip-4.mp4"},
-      {"clip.mp4", OutputNaming::kFirstFreeName, false, "", "clip.mp4"},
-      {"clip", OutputNaming::kFirstFreeName, true, "", "clip-4"},
-      {"clip.mp4", OutputNaming::kKeepExisting, false, "", "clip.mp4"},
-      {"clip.mp4", OutputNaming::kKeepExisting, true, ": a file of that name exists, and it is kept", ""},
+      {"clip.mp4", true, "clip-4.mp4"},
+      {"clip.mp4", false, "clip.mp4"},
+      {"clip", true, "clip-4"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + (c.name_taken ? " taken" : " free"));
     TestFolder dir;
     host::OutputFile file;
-    ASSERT_EQ(file.Open(dir / c.name, c.naming), "");
+    ASSERT_EQ(file.Open(dir / c.name, host::OutputNaming::kFirstFreeName), "");
     ASSERT_EQ(Write(file, "new"), "");
     // What appears between the open and the commit: someone's file, a link
     // to nothing and a folder.
@@ -125,19 +120,30 @@ TEST(OutputFile, AClaimedNameIsTakenAtTheCommitAndNothingThatHasItIsReplaced) {
     if (c.name_taken) WriteText(dir / c.name, "theirs");
     fs::create_symlink("nowhere", numbered(2));
     fs::create_directory(numbered(3));
-    EXPECT_EQ(file.Commit(), c.error.empty() ? "" : "cannot write " + (dir / c.name).string() + c.error);
+    ASSERT_EQ(file.Commit(), "");
     if (c.name_taken) EXPECT_EQ(ReadText(dir / c.name), "theirs");
     EXPECT_TRUE(fs::is_symlink(numbered(2)));
     EXPECT_TRUE(fs::is_directory(numbered(3)));
-    if (*c.written_as != '\0') {
-      EXPECT_EQ(file.Path(), (dir / c.written_as).string());
-      EXPECT_EQ(ReadText(dir / c.written_as), "new");
-    }
-    // No temporary is left, whatever the outcome.
+    EXPECT_EQ(file.Path(), (dir / c.written_as).string());
+    EXPECT_EQ(ReadText(dir / c.written_as), "new");
+    // No temporary is left.
     for (const auto& entry : fs::directory_iterator(dir.path())) {
       EXPECT_FALSE(entry.path().filename().string().ends_with(".part")) << entry.path();
     }
   }
+}
+
+TEST(OutputFile, WhenEveryNameIsTakenNothingIsWrittenAndTheMessageSaysSo) {
+  TestFolder dir;
+  host::OutputFile file;
+  ASSERT_EQ(file.Open(dir / "shot.png", host::OutputNaming::kFirstFreeName), "");
+  ASSERT_EQ(Write(file, "new"), "");
+  WriteText(dir / "shot.png", "");
+  for (int n = 2; n <= 1000; ++n) WriteText(dir / ("shot-" + std::to_string(n) + ".png"), "");
+  EXPECT_EQ(file.Commit(), "cannot write " + (dir / "shot.png").string() + ": every name from it to " +
+                               (dir / "shot-1000.png").string() + " is taken");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1000)
+      << "no temporary is left";
 }
 
 TEST(OutputFile, TwoOutputsClaimingOneFreeNameBothKeepTheirFiles) {
