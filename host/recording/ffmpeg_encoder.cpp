@@ -242,10 +242,17 @@ void FfmpegEncoder::WritePictures(int fd) {
   // stop signals go to the program's own thread.
   KeepStopSignalsOffThisThread();
   std::vector<uint8_t> planes(Yuv420Bytes(settings_.width, settings_.height));
+  // The picture the planes were made from: a repeat (a still, a held closing
+  // screen) is sent again without being converted again.
+  Picture converted;
   while (std::optional<Picture> picture = pictures_.Pop()) {
-    ScaleToYuv420({picture->rgb.data(), picture->width, picture->height}, settings_.width, settings_.height,
-                  planes.data());
+    if (picture->width != converted.width || picture->height != converted.height ||
+        picture->rgb != converted.rgb) {
+      ScaleToYuv420({picture->rgb.data(), picture->width, picture->height}, settings_.width, settings_.height,
+                    planes.data());
+    }
     if (!WriteAll(fd, planes.data(), planes.size())) break;
+    std::swap(converted, *picture);
     std::lock_guard lock(spare_mutex_);
     spare_pictures_.push_back(std::move(picture->rgb));
   }
