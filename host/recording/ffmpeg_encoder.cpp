@@ -11,7 +11,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <sstream>
 #include <utility>
 
 #include "host/files/printable_text.h"
@@ -117,6 +120,25 @@ std::string LastLines(const std::string& text) {
 uint64_t FileSize(int fd) {
   struct stat info {};
   return fd >= 0 && fstat(fd, &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
+}
+
+// The processor time a process has used so far, in clock ticks (0 when it
+// cannot be read): what tells a busy ffmpeg (its last frames, moving the
+// index to the front) from a stuck one while its file does not grow.
+uint64_t ProcessorTicks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // After the name in parentheses: the state, then ten fields, then utime and stime.
+  const size_t name_end = text.rfind(')');
+  if (name_end == std::string::npos) return 0;
+  std::istringstream fields(text.substr(name_end + 1));
+  std::string field;
+  for (int skipped = 0; skipped < 11 && fields >> field; ++skipped) {
+  }
+  uint64_t user = 0;
+  uint64_t system = 0;
+  fields >> user >> system;
+  return user + system;
 }
 
 }  // namespace
@@ -338,19 +360,23 @@ void FfmpegEncoder::EndFfmpeg() {
 int FfmpegEncoder::WaitForExit() {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point inputs_ended = Clock::now();
-  Clock::time_point last_growth = inputs_ended;
+  Clock::time_point last_progress = inputs_ended;
   uint64_t size = FileSize(output_probe_fd_);
+  uint64_t ticks = ProcessorTicks(pid_);
   int status = 0;
   for (;;) {
     const pid_t waited = waitpid(pid_, &status, WNOHANG);
     if (waited == pid_ || (waited < 0 && errno != EINTR)) break;
     const Clock::time_point now = Clock::now();
-    if (const uint64_t grown = FileSize(output_probe_fd_); grown != size) {
+    const uint64_t grown = FileSize(output_probe_fd_);
+    const uint64_t worked = ProcessorTicks(pid_);
+    if (grown != size || worked != ticks) {
       size = grown;
-      last_growth = now;
+      ticks = worked;
+      last_progress = now;
     }
     if (input_failed_ && now - inputs_ended > kExitGrace) EndFfmpeg();
-    if (StopRequested() && now - last_growth > kStuckAfter) {
+    if (StopRequested() && now - last_progress > kStuckAfter) {
       ended_after_stop_ = true;
       EndFfmpeg();
     }

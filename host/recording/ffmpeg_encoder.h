@@ -87,7 +87,8 @@ class FfmpegEncoder {
   bool WaitsInVain(std::chrono::steady_clock::time_point since) const;
   void EndFfmpeg();
   // Waits for ffmpeg to exit, ending it when it lingers (after a failed
-  // write, or when it writes nothing more after a stop); its wait status.
+  // write, or when it neither writes nor works for a second after a stop);
+  // its wait status.
   int WaitForExit();
   // Ends the inputs and waits for ffmpeg (killed at once, or when it lingers
   // after a failed write) and the threads; returns why it failed, if it did.
