@@ -32,7 +32,7 @@ function newWorklet() {
       assert.equal(worklet.process([], outputs), true);
       return { left: [...outputs[0][0]], right: [...outputs[0][1]] };
     },
-    reports: () => worklet.port.sent.filter((message) => message.type === 'played'),
+    reports: () => worklet.port.sent.filter((message) => message.type === 'played').map((report) => ({ ...report })),
   };
 }
 

@@ -3,7 +3,9 @@
 // log, the first ten seconds of sound and a frame of the opening as
 // `zwermvonk --headless --fast` records them, three frames (the opening, the
 // picture show, the tunnel) as the same machine makes them natively at the
-// same host turns, and Esc; then the page without Web Audio.
+// same host turns, with the user's pauses along the way, and Esc; then the
+// page without Web Audio, a run to the credits, Esc in full screen and Play
+// again, and the max-seconds the command line refuses.
 //
 // Environment: ZV_WEB_DIR (the built page), ZV_PROGRAM (the native
 // zwermvonk), ZV_REFERENCE (web_reference, the native frames at given
@@ -116,6 +118,30 @@ async function pausedAt(page, seconds, graphics = true) {
   return { ...state, hash: await page.evaluate(() => zwermvonk.frameHash()) };
 }
 
+// The page as a user sees it: its state, title and buttons.
+const shownState = (page) => page.evaluate(() => ({
+  status: zwermvonk.status, state: document.getElementById('state').textContent, title: document.title,
+  pause: document.getElementById('pause').textContent, again: !document.getElementById('again').hidden }));
+
+// A pause by the user: the page says so at once, the machine holds at its turn
+// and no sound is made or played meanwhile; then the same key or button resumes it.
+async function pauseAndResume(page, press) {
+  await press();
+  assert.deepEqual(await shownState(page), { status: 'paused', state: 'Paused', title: 'Zwermvonk (paused)',
+                                             pause: 'Resume', again: false });
+  await page.waitForFunction(() => zwermvonk.held, null, { timeout: kWaitMs });
+  const held = await page.evaluate(async () => ({ now: zwermvonk.virtualTimePs, audio: await zwermvonk.audio() }));
+  await page.waitForTimeout(300);
+  const later = await page.evaluate(async () => ({ now: zwermvonk.virtualTimePs, audio: await zwermvonk.audio() }));
+  assert.equal(later.now, held.now, 'the machine went on while paused');
+  assert.deepEqual([later.audio.received, later.audio.queued], [held.audio.received, held.audio.queued],
+                   'sound was made or played while paused');
+  await press();
+  assert.deepEqual(await shownState(page), { status: 'running', state: 'Running', title: 'Zwermvonk',
+                                             pause: 'Pause', again: false });
+  await page.waitForFunction((now) => zwermvonk.virtualTimePs > now, held.now, { timeout: kWaitMs });
+}
+
 async function runTo(page, seconds, graphics = true) {
   await page.evaluate((s) => { zwermvonk.pauseAt(s); zwermvonk.resume(); }, seconds);
   return pausedAt(page, seconds, graphics);
@@ -165,7 +191,7 @@ async function openPage(t, initScript, query = 'max-seconds=130', settled = 'rea
   return { page, problems };
 }
 
-test('the page shows and plays what the native program records, and Esc ends it', async (t) => {
+test('the page shows and plays what the native program records, through pauses, and Esc ends it', async (t) => {
   // The native runs go on while the page plays its first seconds in real time.
   const record = path.join(work, 'native');
   fs.mkdirSync(record);
@@ -180,6 +206,15 @@ test('the page shows and plays what the native program records, and Esc ends it'
   await page.click('#start');
 
   const startUpLog = await pausedAt(page, kStartUpLogSeconds, false);
+  // Paused by the user along the way (Space, P, the button): the sound and the frames compared below are
+  // the native program's, which never paused.
+  await page.evaluate(() => zwermvonk.resume());
+  for (const [seconds, press] of [[1.5, () => page.keyboard.press('Space')], [2.5, () => page.keyboard.press('p')],
+                                  [3, () => page.keyboard.press('P')], [3.5, () => page.click('#pause')]]) {
+    await page.waitForFunction((ps) => zwermvonk.virtualTimePs >= ps, seconds * kPicosecondsPerSecond,
+                               { timeout: kWaitMs });
+    await pauseAndResume(page, press);
+  }
   const opening = await runTo(page, kOpeningSeconds);
   assert.equal(await page.evaluate(() => zwermvonk.sound), true, await page.evaluate(() => zwermvonk.notes()));
   const consoleText = await page.evaluate(() => zwermvonk.consoleText());
@@ -290,6 +325,47 @@ test('a fast page run to the end shows the credits on its closing screen and in 
   assert.equal(end.console, nativeConsole.slice(nativeConsole.indexOf('Running...') + 'Running...'.length));
   assert.match(end.console, /^\n\n  \u2550{76}\n {15}Quillworks\n/);
   assert.match(end.notes, /^The demo has ended\.$/m);
+  assert.deepEqual(await shownState(page), { status: 'ended', state: 'The demo has ended.', title: 'Zwermvonk',
+                                             pause: 'Pause', again: true });
+  assert.deepEqual(problems, []);
+});
+
+test('Esc in full screen only leaves full screen; after a stop, Play again runs the demo anew from the start', async (t) => {
+  const kSoundSeconds = 2;
+  const { page, problems } = await openPage(t);
+  // The start-up log on the text screen, then a frame and the sound of the first seconds, of each run.
+  const firstSeconds = async () => {
+    const log = await pausedAt(page, kStartUpLogSeconds, false);
+    const text = await page.evaluate(() => zwermvonk.consoleText());
+    const later = await runTo(page, kSoundSeconds + 0.1);
+    const audio = await page.evaluate(() => zwermvonk.audio());
+    return { log: log.hash, logFrame: log.frame, text, frame: later.hash, sound: audio.sha256 };
+  };
+  await page.evaluate(([frames, seconds]) => { zwermvonk.captureAudio(frames); zwermvonk.pauseAt(seconds); },
+                      [kSoundSeconds * kCardRateHz, kStartUpLogSeconds]);
+  await page.click('#start');
+  const first = await firstSeconds();
+  assert.equal(first.sound !== null, true, await page.evaluate(() => zwermvonk.notes()));
+
+  await page.evaluate(() => zwermvonk.resume());
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: kWaitMs });
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: kWaitMs });
+  await page.waitForTimeout(300);
+  assert.equal((await shownState(page)).status, 'running', 'Esc in full screen ended the demo');
+
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => !document.getElementById('again').hidden, null, { timeout: kWaitMs });
+  assert.deepEqual(await shownState(page), { status: 'ended', state: 'The demo has ended.', title: 'Zwermvonk',
+                                             pause: 'Pause', again: true });
+  assert.match(await page.evaluate(() => zwermvonk.notes()), /^The demo was stopped and has ended\.$/m);
+
+  await page.evaluate((seconds) => zwermvonk.pauseAt(seconds), kStartUpLogSeconds);
+  await page.click('#again');
+  const again = await firstSeconds();
+  assert.deepEqual(again, first);
+  assert.equal(await page.evaluate(() => zwermvonk.notes()), '', 'the last run\'s notes stayed');
   assert.deepEqual(problems, []);
 });
 

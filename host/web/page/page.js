@@ -16,6 +16,8 @@
   const stage = byId('stage');
   const canvas = byId('screen');
   const startButton = byId('start');
+  const pauseButton = byId('pause');
+  const againButton = byId('again');
   const stateText = byId('state');
   const consoleBox = byId('console');
   const consoleText = byId('console-text');
@@ -24,14 +26,15 @@
 
   const params = new URLSearchParams(location.search);
   const run = {
-    status: 'loading',        // then ready, running, paused, ended
+    status: 'loading',        // then ready (or refused), running, paused, ended; running again after ended
     sound: null,              // a Sound while the card's output is played
     fast: params.has('fast'), // as fast as the browser allows, without sound
     maxSeconds: 0,            // of virtual time, as --max-seconds; 0 for no limit
     captureFrames: 0,
-    stopRequested: false,
-    pauseRequested: false,    // Space or P: the machine holds at its next turn
     pauseAtPs: null,
+    // What follows belongs to one run of the machine, and starts anew with it.
+    stopRequested: false,
+    paused: false,            // the machine holds at its turn until resumed
     sleeper: null,            // the machine's wake-up while it waits
     refreshWait: null,        // silent pacing: the refresh time at which it may go on
     sliceStartMs: 0,
@@ -44,10 +47,21 @@
     timing: { clickMs: null, firstGraphicsMs: null, firstGraphicsPs: null },
   };
 
+  function startAnew() {
+    Object.assign(run, { stopRequested: false, paused: false, sleeper: null, refreshWait: null, virtualPs: 0,
+                         pending: null, shown: null,
+                         timing: { clickMs: null, firstGraphicsMs: null, firstGraphicsPs: null } });
+  }
+
+  // The state under the screen, the buttons and the document's title follow the run.
   function setStatus(status) {
     run.status = status;
     stateText.textContent = { loading: 'Loading…', ready: 'Ready', refused: 'Not started', running: 'Running',
                               paused: 'Paused', ended: 'The demo has ended.' }[status];
+    document.title = status === 'paused' ? 'Zwermvonk (paused)' : 'Zwermvonk';
+    pauseButton.disabled = status !== 'running' && status !== 'paused';
+    pauseButton.textContent = status === 'paused' ? 'Resume' : 'Pause';
+    againButton.hidden = true;
   }
 
   // Messages of the page itself, below the machine's console text.
@@ -107,8 +121,12 @@
     }
   }
 
+  let refreshing = false;
   function refresh(nowMs) {
-    if (run.status === 'ended') return;
+    if (run.status === 'ended') {
+      refreshing = false;
+      return;
+    }
     requestAnimationFrame(refresh);
     if (run.pending) draw(run.pending);
     if (run.refreshWait && nowMs >= run.refreshWait.dueMs) run.refreshWait.wake();
@@ -126,9 +144,14 @@
         run.sliceStartMs = performance.now();
         wakeUp(run.stopRequested ? 1 : 0);
       },
+      // A pause while it waits at its turn: it holds there, until woken.
+      hold() {
+        cancel();
+        cancel = () => {};
+      },
     };
     run.sleeper = sleeper;
-    const cancel = arm(() => sleeper.wake());
+    let cancel = arm(() => sleeper.wake());
   }
 
   const afterTimeout = (ms) => (wake) => {
@@ -159,10 +182,11 @@
       wakeUp(1);
       return;
     }
-    if (run.pauseRequested || (run.pauseAtPs !== null && nowPs >= run.pauseAtPs)) {
+    if (run.pauseAtPs !== null && nowPs >= run.pauseAtPs) {
       run.pauseAtPs = null;
-      run.pauseRequested = false;
-      setStatus('paused');
+      pause();
+    }
+    if (run.paused) {
       sleep(wakeUp, untilResumed);
       return;
     }
@@ -188,32 +212,34 @@
     wakeUp(0);
   }
 
-  // Esc: the music stops at once, and the machine, woken if it waits, ends
+  // A pause: the sound stops at once, and the machine holds at its turn
+  // (at once when it waits at one, else at its next).
+  function pause() {
+    if (run.status !== 'running') return;
+    run.paused = true;
+    if (run.sound) run.sound.pause(true);
+    if (run.sleeper) run.sleeper.hold();
+    setStatus('paused');
+  }
+
+  function resume() {
+    if (run.status !== 'paused') return;
+    run.paused = false;
+    if (run.sound) run.sound.pause(false);
+    setStatus('running');
+    restartClock();
+    if (run.sleeper) run.sleeper.wake();
+  }
+
+  const togglePause = () => (run.status === 'paused' ? resume() : pause());
+
+  // A stop: the music stops at once, and the machine, woken if it waits, ends
   // the program the way the desktop does.
   function stop() {
     if (run.status !== 'running' && run.status !== 'paused') return;
     run.stopRequested = true;
     if (run.sound) run.sound.stop();
     if (run.sleeper) run.sleeper.wake();
-  }
-
-  // Space or P: the sound stops at once and the machine holds at its next
-  // turn, its clock standing still; again, and both go on.
-  function togglePause() {
-    if (run.status === 'paused') {
-      resume();
-    } else if (run.status === 'running') {
-      run.pauseRequested = !run.pauseRequested;
-      if (run.sound) run.sound.pause(run.pauseRequested);
-    }
-  }
-
-  function resume() {
-    if (run.status !== 'paused') return;
-    setStatus('running');
-    if (run.sound) run.sound.pause(false);
-    restartClock();
-    run.sleeper.wake();
   }
 
   // --- what the machine's host calls (page/bridge.js) ---
@@ -301,8 +327,17 @@
     setStatus('ready');
   }
 
+  // A run of the demo on a fresh machine: at the first click, and again
+  // from the start after the end or a stop.
+  let machineBusy = false;
   async function start() {
-    if (run.status !== 'ready') return;
+    if (machineBusy || (run.status !== 'ready' && run.status !== 'ended')) return;
+    machineBusy = true;
+    if (run.sound) run.sound.close();
+    run.sound = null;
+    startAnew();
+    consoleText.replaceChildren();
+    hostNotes.replaceChildren();
     run.timing.clickMs = performance.now();
     startButton.hidden = true;
     setStatus('running');
@@ -318,7 +353,10 @@
     }
     restartClock();
     run.sliceStartMs = performance.now();
-    requestAnimationFrame(refresh);
+    if (!refreshing) {
+      refreshing = true;
+      requestAnimationFrame(refresh);
+    }
     try {
       await Module.ccall('zv_run_demo', 'number', ['string', 'number'], [kDataFolder, run.maxSeconds],
                          { async: true });
@@ -328,6 +366,9 @@
       setStatus('ended');
       note(`The machine stopped: ${error.message || error}`);
     }
+    // Once the machine has returned, a fresh one may run.
+    machineBusy = false;
+    againButton.hidden = false;
   }
 
   function toggleFullScreen() {
@@ -338,22 +379,45 @@
     }
   }
 
-  startButton.addEventListener('click', start);
-  byId('fullscreen').addEventListener('click', toggleFullScreen);
-  // The character a key types, as the key table names keys (Esc by its control character).
-  const keyCode = (key) => (key === 'Escape' ? 0x1b : [...key].length === 1 ? key.toLowerCase().codePointAt(0) : 0);
-  document.addEventListener('keydown', (event) => {
-    const request = event.repeat ? undefined : built.runKeys.get(keyCode(event.key));
-    if (request === 'stop') {
-      stop();
-    } else if (request === 'pause') {
-      event.preventDefault();  // Space would scroll the page
-      togglePause();
-    } else if (event.key === 'F11') {
+  // The run's keys come from the machine's build: the table the window and
+  // zwermplay use. A key is named by the character it types, Esc by its
+  // control character, letters in lower case.
+  function keyCode(event) {
+    if (event.key === 'Escape') return 0x1b;
+    return [...event.key].length === 1 ? event.key.toLowerCase().codePointAt(0) : null;
+  }
+
+  const requests = { stop, pause: togglePause };  // what the page does for each of the table's requests
+
+  function onKey(event) {
+    if (event.key === 'F11') {
       event.preventDefault();
       toggleFullScreen();
+      return;
     }
+    if (event.ctrlKey || event.altKey || event.metaKey) return;
+    const action = requests[built.runKeys.get(keyCode(event))];
+    if (!action) return;
+    event.preventDefault();  // a focused button or the page's scrolling takes no Space
+    if (event.repeat) return;
+    // In full screen Esc leaves full screen, as the browser has it, and nothing more.
+    if (action === stop && document.fullscreenElement) {
+      document.exitFullscreen();
+      return;
+    }
+    action();
+  }
+
+  // A button clicked gives the keys back to the page.
+  const onClick = (button, action) => button.addEventListener('click', () => {
+    button.blur();
+    action();
   });
+  onClick(startButton, start);
+  onClick(againButton, start);
+  onClick(pauseButton, togglePause);
+  onClick(byId('fullscreen'), toggleFullScreen);
+  document.addEventListener('keydown', onKey);
   new ResizeObserver(layout).observe(stage);
   layout();
   setStatus('loading');
@@ -381,6 +445,8 @@
     // The machine holds at its first turn at or after the virtual time.
     pauseAt(seconds) { run.pauseAtPs = seconds * 1e12; },
     resume,
+    // The machine holds at its turn: nothing more is made until it resumes.
+    get held() { return run.paused && run.sleeper !== null; },
     setFast(fast) {
       run.fast = fast;
       restartClock();
