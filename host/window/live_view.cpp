@@ -8,6 +8,7 @@
 #include <string_view>
 #include <thread>
 
+#include "host/files/printable_text.h"
 #include "host/signals/stop_signal.h"
 #include "host/window/screenshot.h"
 #include "host/window/window_keys.h"
@@ -183,9 +184,9 @@ void LiveView::SaveScreenshot() {
   if (!on_screen_) return;
   const SavedScreenshot saved = host::SaveScreenshot(*on_screen_, settings_.screenshot_folder);
   if (saved.error.empty()) {
-    std::fprintf(stderr, "zwermvonk: screenshot saved as %s\n", saved.path.string().c_str());
+    std::fprintf(stderr, "zwermvonk: screenshot saved as %s\n", PrintableText(saved.path.string()).c_str());
   } else {
-    std::fprintf(stderr, "zwermvonk: no screenshot: %s\n", saved.error.c_str());
+    std::fprintf(stderr, "zwermvonk: no screenshot: %s\n", PrintableText(saved.error).c_str());
   }
 }
 
