@@ -405,8 +405,10 @@ TEST(Live, NumberKeysMuteAndSoloChannels) {
   for (const char* keys : {"", "1", "1s2", "s2", "3!"}) {
     run.Type(keys);
     run.ReadFor(std::chrono::milliseconds(300));
-    ASSERT_FALSE(run.Updates().empty());
-    const std::string& line = run.Updates().back();
+    const std::vector<std::string> updates = run.Updates();
+    ASSERT_FALSE(updates.empty());
+    const std::string& line = updates.back();
+    ASSERT_GE(line.size(), 27u) << line;
     shown.push_back(line.substr(line.size() - 27));
   }
   run.Type("q");
