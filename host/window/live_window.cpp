@@ -16,6 +16,10 @@ constexpr int kDefaultRefreshHz = 60;
 constexpr const char* kTitle = "Zwermvonk";
 constexpr const char* kPausedTitle = "Zwermvonk (paused)";
 constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER, for glGetString
+// The window test sets this variable (to any value) so that the renderer's
+// path is taken on Mesa's software OpenGL too, the only GL its X server has:
+// its pictures are then held to the surface painter's. Nothing else sets it.
+constexpr const char* kTestRendererVariable = "ZWERMVONK_TEST_RENDERER";
 
 // Whether the renderer is OpenGL drawn by one of Mesa's software rasterizers.
 bool DrawsGlInSoftware(SDL_Renderer* renderer) {
@@ -69,7 +73,10 @@ std::string LiveWindow::Open(const WindowSettings& settings) {
 
 bool LiveWindow::CreateRenderer() {
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (renderer_ != nullptr && !DrawsGlInSoftware(renderer_)) return true;
+  if (renderer_ != nullptr &&
+      (SDL_getenv(kTestRendererVariable) != nullptr || !DrawsGlInSoftware(renderer_))) {
+    return true;
+  }
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   renderer_ = nullptr;
   // The window's own framebuffer, not one kept in a GL texture.

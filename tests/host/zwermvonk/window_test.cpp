@@ -337,6 +337,13 @@ class WindowTest : public ::testing::Test {
   std::unique_ptr<BackgroundProgram> Start(
       const char* name, const std::vector<std::string>& args,
       const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+    // The window of an earlier run may outlive its program for a moment: gone first, so that the search
+    // below finds the new one.
+    WaitFor(
+        [&] {
+          return !Output({"xdotool", "search", "--onlyvisible", "--name", "^Zwermvonk$"}, dir_.path());
+        },
+        10s);
     std::vector<std::string> argv{std::string(kBinDir) + "/zwermvonk"};
     argv.insert(argv.end(), args.begin(), args.end());
     // In a sanitizer build the leak check would report what the X and D-Bus client libraries keep
@@ -373,6 +380,12 @@ class WindowTest : public ::testing::Test {
   void LastKey(const std::string& key) {
     const CommandResult sent = RunCommand({"xdotool", "keydown", "--window", window_, key}, dir_.path());
     ASSERT_TRUE(sent.Succeeded()) << "xdotool keydown " << key << ": " << sent.Why();
+  }
+  // The release of a LastKey, once its window is gone: the X server holds the key down until then, and the
+  // next run's window would take the key's next press for a held key's repeat.
+  void ReleaseKey(const std::string& key) {
+    const CommandResult sent = RunCommand({"xdotool", "keyup", key}, dir_.path());
+    ASSERT_TRUE(sent.Succeeded()) << "xdotool keyup " << key << ": " << sent.Why();
   }
 
   // The `count`-th "window" line of kind `kind` in the event log, once it is there.
@@ -469,15 +482,7 @@ TEST_F(WindowTest, InRealTimePausesShowTheRecordedFramesAndF11AndF12Work) {
   std::unique_ptr<BackgroundProgram> live;
   std::optional<ReportedFrame> in_log;
   for (int attempt = 1; attempt <= 3; ++attempt) {
-    if (live) {
-      live.reset();
-      // Its window gone first, so the next search finds the new one.
-      WaitFor(
-          [&] {
-            return !Output({"xdotool", "search", "--onlyvisible", "--name", "^Zwermvonk$"}, dir_.path());
-          },
-          10s);
-    }
+    live.reset();
     followed.emplace(dir_.path() / ("live-" + std::to_string(attempt) + ".events"));
     live = Start("live", {"--max-seconds", "5", "--events", followed->Path().string(), "--wav",
                           (dir_ / "live.wav").string()});
@@ -646,6 +651,41 @@ TEST_F(WindowTest, EscEndsARunWhoseEncoderIsStuck) {
     EXPECT_FALSE(entry.path().filename().string().starts_with(".v.mp4")) << entry.path();
   }
   EXPECT_FALSE(fs::exists(dir_ / "v.mp4"));
+}
+
+TEST_F(WindowTest, TheRenderersSharpScalingDrawsTheHeldCreditsAsTheSurfacePainterDoes) {
+  // In a 1000x700 window the text screen's 720x400 dots have mixed pixels between them both ways.
+  std::map<std::string, Image> shots;
+  for (const bool renderer : {true, false}) {
+    const std::string name = renderer ? "renderer" : "painter";
+    std::vector<std::pair<std::string, std::string>> environment;
+    if (renderer) environment.emplace_back("ZWERMVONK_TEST_RENDERER", "1");
+    const FollowedOutput events(dir_ / (name + ".events"));
+    std::unique_ptr<BackgroundProgram> run =
+        Start(name.c_str(), {"--fast", "--events", events.Path().string()}, environment);
+    ASSERT_FALSE(window_.empty()) << start_problem_;
+    ASSERT_TRUE(WindowLine(events, "closing", 1)) << events.Text();
+    Key("p");  // the hold waits while the window changes its size
+    const CommandResult resized = RunCommand({"xdotool", "windowsize", window_, "1000", "700"}, dir_.path());
+    ASSERT_TRUE(resized.Succeeded()) << "xdotool windowsize: " << resized.Why();
+    ASSERT_TRUE(WaitFor([&] { return WindowGeometry().find("1000x700") != std::string::npos; }, 5s))
+        << WindowGeometry();
+    const std::optional<Image> shot = SettledCapture(false);
+    ASSERT_TRUE(shot) << name << ": the picture did not settle";
+    shots[name] = *shot;
+    LastKey("Return");
+    EXPECT_EQ(run->Wait(30s), 0) << name << ": " << ReadText(dir_ / (name + ".err"));
+    ReleaseKey("Return");
+  }
+  const Recording recording = RecordHeadless({});
+  std::string first;
+  EXPECT_EQ(Mismatches(shots["renderer"], host::LetterboxRect(1000, 700), recording.closing, &first), 0)
+      << "credits through the renderer: " << first;
+  const Image& painted = shots["painter"];
+  ASSERT_EQ(shots["renderer"].rgb.size(), painted.rgb.size());
+  int differing = 0;
+  for (size_t i = 0; i < painted.rgb.size(); ++i) differing += shots["renderer"].rgb[i] != painted.rgb[i];
+  EXPECT_EQ(differing, 0) << "bytes that differ between the renderer's picture and the painter's";
 }
 
 }  // namespace
