@@ -60,8 +60,7 @@ Gf1::Gf1(Machine& machine, IoBus& bus, uint16_t base_port, uint32_t dram_bytes)
       base_port_(base_port),
       dram_bytes_(std::min(dram_bytes, kGf1AddressSpaceBytes)),
       dram_(kGf1AddressSpaceBytes + kGf1MemoryTailBytes, 0),
-      mixer_path_(FastestGf1MixerPath()),
-      mix_run_(Gf1MixRunFor(mixer_path_)) {
+      mix_run_(Gf1MixRunFor(FastestGf1MixerPath())) {
   claims_[0] = bus.Claim(static_cast<uint16_t>(base_port + kMixerControlOffset), 1, this);
   claims_[1] = bus.Claim(static_cast<uint16_t>(base_port + kIrqStatusOffset), 1, this);
   claims_[2] = bus.Claim(static_cast<uint16_t>(base_port + kVoiceSelectOffset),
@@ -429,7 +428,6 @@ void Gf1::MixFrames(uint64_t count) {
 
 bool Gf1::SetMixerPath(Gf1MixerPath path) {
   if (!Gf1MixerPathSupported(path)) return false;
-  mixer_path_ = path;
   mix_run_ = Gf1MixRunFor(path);
   return true;
 }

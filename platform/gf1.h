@@ -96,7 +96,6 @@ class Gf1 : public IoDevice {
   // version makes the same output, so this is for tests and benchmarks. A path
   // the processor cannot run is refused (false) and the current one kept.
   bool SetMixerPath(Gf1MixerPath path);
-  Gf1MixerPath MixerPath() const { return mixer_path_; }
 
   // Voices whose bit is set (bit k for voice k) are left out of the mix: they
   // run on as before, only unheard, so nothing a driver reads back changes.
@@ -161,7 +160,6 @@ class Gf1 : public IoDevice {
   std::array<PortClaim, 4> claims_;
   std::array<int32_t, 2 * kBlockFrames> mix_{};
   std::vector<int16_t> output_;
-  Gf1MixerPath mixer_path_;
   Gf1MixRun mix_run_;
   std::atomic<uint32_t> muted_voices_{0};
   uint64_t frames_taken_ = 0;

@@ -121,7 +121,9 @@ TEST(OutputFile, AFreeNameIsClaimedAtTheCommitAndNothingThatHasOneIsReplaced) {
     fs::create_symlink("nowhere", numbered(2));
     fs::create_directory(numbered(3));
     ASSERT_EQ(file.Commit(), "");
-    if (c.name_taken) EXPECT_EQ(ReadText(dir / c.name), "theirs");
+    if (c.name_taken) {
+      EXPECT_EQ(ReadText(dir / c.name), "theirs");
+    }
     EXPECT_TRUE(fs::is_symlink(numbered(2)));
     EXPECT_TRUE(fs::is_directory(numbered(3)));
     EXPECT_EQ(file.Path(), (dir / c.written_as).string());

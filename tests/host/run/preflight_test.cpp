@@ -121,7 +121,9 @@ TEST_F(PreflightTest, GivesTheMusicsTimeToTheLastCue) {
     const host::PreflightReport report = Check({});
     ASSERT_EQ(report.music_seconds_to_end.has_value(), c.seconds.has_value());
     // The timer's clock runs 0.015 % fast of the round figures: well within half a row.
-    if (c.seconds) EXPECT_NEAR(*report.music_seconds_to_end, *c.seconds, 0.05);
+    if (c.seconds) {
+      EXPECT_NEAR(*report.music_seconds_to_end, *c.seconds, 0.05);
+    }
   }
 }
 

@@ -125,7 +125,7 @@ TEST(Files, AWavTooLongForItsHeaderIsRefusedBeforeThePlay) {
   TestFolder dir;
   // Our song is 2:26 once through.
   const std::string module = std::string(ZV_BIN_DIR) + "/kobaltje.mod";
-  for (const std::vector<std::string> args :
+  for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--seconds", "24400"}, {"--loops", "250"}}) {
     std::vector<std::string> command = args;
     command.insert(command.end(), {"--wav", (dir / "long.wav").string(), module});

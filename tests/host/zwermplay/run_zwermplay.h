@@ -2,17 +2,15 @@
 // Runs zwermplay in-process on modules made from a score.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "host/zwermplay/zwermplay.h"
 #include "tests/support/program_run.h"
+#include "tests/support/test_files.h"
 #include "tools/composer/composer.h"
 
 namespace zwermplay_test {
@@ -24,6 +22,7 @@ struct RunOutput {
 };
 
 using test_support::ReadStream;
+using test_support::WriteBytes;
 
 inline RunOutput RunWith(std::vector<std::string> args) {
   args.insert(args.begin(), "zwermplay");
@@ -36,11 +35,6 @@ inline RunOutput RunWith(std::vector<std::string> args) {
   std::fclose(out);
   std::fclose(err);
   return run;
-}
-
-inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream file(path, std::ios::binary);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 inline std::vector<uint8_t> Compile(const std::string& score) {

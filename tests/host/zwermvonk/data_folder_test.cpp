@@ -143,7 +143,9 @@ TEST(DataFolder, ADataFileThatCannotBeReadIsSaidWithWhereItWasLookedFor) {
                                  {"--headless", "--fast", "--data", c.folder}, folder.path(), kNoDevices);
     EXPECT_EQ(run.exit_code, c.exit_code) << c.folder;
     EXPECT_TRUE(run.out.ends_with(c.out)) << c.folder << ": " << run.out;
-    if (c.out.empty()) EXPECT_EQ(run.out, "") << c.folder;
+    if (c.out.empty()) {
+      EXPECT_EQ(run.out, "") << c.folder;
+    }
     EXPECT_EQ(run.err, c.err) << c.folder;
   }
 
