@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -21,6 +20,7 @@
 #include "platform/text_frame.h"
 #include "tests/platform/text_cells.h"
 #include "tests/support/program_run.h"
+#include "tests/support/test_files.h"
 #include "tests/support/test_folder.h"
 
 namespace {
@@ -47,13 +47,6 @@ std::string ExpectedConsole() {
          "Released at VORTAKLUB '97\n";
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -61,7 +54,9 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-std::vector<std::string> GoldenLines() { return Lines(e2e::WithoutComments(ReadFile(kGoldenRecord))); }
+std::vector<std::string> GoldenLines() {
+  return Lines(e2e::WithoutComments(test_support::ReadText(kGoldenRecord)));
+}
 
 struct Wait {
   int target_order, target_row, order, row;
@@ -250,9 +245,7 @@ TEST(EndToEnd, TheProgramPlaysFromTheLogToTheCreditsMeetingEveryCue) {
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, ExpectedConsole());
 
-  std::vector<std::string> lines;
-  std::ifstream in(events_file);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const std::vector<std::string> lines = Lines(test_support::ReadText(events_file));
   const Sound sound = SoundOf(wav_file);
   const int64_t wav_frames = sound.frames;
 
