@@ -8,6 +8,7 @@
 #include "host/common/run_limits.h"
 #include "host/recording/video_format.h"
 #include "host/signals/stop_signal.h"
+#include "system/exit_codes.h"
 
 namespace host {
 namespace {

@@ -8,7 +8,6 @@
 
 #include "host/cli/command_line.h"
 #include "host/cli/program.h"
-#include "system/exit_codes.h"
 
 namespace host {
 

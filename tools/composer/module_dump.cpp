@@ -7,7 +7,6 @@
 
 #include "host/module/module_reader.h"
 #include "tools/composer/composer.h"
-#include "tools/composer/module_writer.h"
 #include "tools/composer/notes.h"
 
 namespace composer {
