@@ -118,11 +118,10 @@ class Session {
 
  private:
   // Long work shows how far it has come.
-  std::unique_ptr<DesktopFrontEnd> QuietFrontEnd(bool fast) {
-    terminal_.WantProgress(fast && outputs_.AnyOpen());
-    return std::make_unique<NoDeviceFrontEnd>(terminal_, outputs_, options_.max_seconds, fast);
+  std::unique_ptr<DesktopFrontEnd> QuietFrontEnd() {
+    terminal_.WantProgress(options_.fast && outputs_.AnyOpen());
+    return std::make_unique<NoDeviceFrontEnd>(terminal_, outputs_, options_.max_seconds, options_.fast);
   }
-  std::unique_ptr<DesktopFrontEnd> QuietFrontEnd() { return QuietFrontEnd(options_.fast); }
 
   // The window and the sound device; without them the run goes on without
   // (silent and paced by the host's clock). With neither, it records a video
