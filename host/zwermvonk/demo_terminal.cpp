@@ -78,7 +78,8 @@ Progress DemoTerminal::CurrentProgress(const platform::Machine& machine, const s
   return progress;
 }
 
-void DemoTerminal::ShowProgress(const platform::Machine& machine, const std::string& outputs) {
+void DemoTerminal::ShowProgress(const platform::Machine& machine,
+                                const std::function<std::string()>& written) {
   // The player counts its interrupts since the music started.
   if (!music_start_ && MusicPlaying) {
     music_start_ = static_cast<double>(machine.Now()) / platform::kPicosecondsPerSecond -
@@ -93,11 +94,12 @@ void DemoTerminal::ShowProgress(const platform::Machine& machine, const std::str
     std::fflush(stdout);
     console_at_line_start_ = true;
   }
-  progress_.Show(CurrentProgress(machine, outputs));
+  progress_.Show(CurrentProgress(machine, written()));
 }
 
-void DemoTerminal::EndProgress(const platform::Machine& machine, const std::string& outputs) {
-  if (progress_.Shown()) progress_.End(CurrentProgress(machine, outputs));
+void DemoTerminal::EndProgress(const platform::Machine& machine,
+                               const std::function<std::string()>& written) {
+  if (progress_.Shown()) progress_.End(CurrentProgress(machine, written()));
 }
 
 }  // namespace host

@@ -6,6 +6,7 @@
 // the terminal's lines.
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,11 +32,12 @@ class DemoTerminal {
   }
   // The machine's console text comes here from now on; real time starts.
   void Attach(platform::Machine& machine);
-  // At a host turn: the progress line, when it is due. outputs says what has been written.
-  void ShowProgress(const platform::Machine& machine, const std::string& outputs);
+  // At a host turn: the progress line, when it is due. written says what has
+  // been written; it is asked only for a line that is drawn, not at every turn.
+  void ShowProgress(const platform::Machine& machine, const std::function<std::string()>& written);
   // Ends the progress line where the run stands, still under the system's
   // scope, so that its last words are the song's own.
-  void EndProgress(const platform::Machine& machine, const std::string& outputs);
+  void EndProgress(const platform::Machine& machine, const std::function<std::string()>& written);
 
   // A line for the user on standard error, after the console's own text,
   // which may have stopped mid-line ("Running..."); "zwermvonk: " is put before it.

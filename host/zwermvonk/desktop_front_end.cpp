@@ -20,11 +20,11 @@ void DesktopFrontEnd::Pace(platform::Picoseconds now) {
 
 void DesktopFrontEnd::Poll(RunControl& control) {
   if (control.StopRequested()) return;
-  terminal_.ShowProgress(*machine_, outputs_.Written());
+  terminal_.ShowProgress(*machine_, [this] { return outputs_.Written(); });
 }
 
 void DesktopFrontEnd::Ended(const RunOutcome& outcome) {
-  terminal_.EndProgress(*machine_, outputs_.Written());
+  terminal_.EndProgress(*machine_, [this] { return outputs_.Written(); });
   if (outcome.end == RunEnd::kTimeLimit && max_seconds_) {
     // The limit as given: the machine's clock has gone a little past it.
     char seconds[32];
