@@ -77,8 +77,8 @@ test('a short queue is played out and followed by silence on both outputs, count
   const want = expected(0, 50);
   assert.deepEqual(left, [...want.left, ...new Array(kQuantum - 50).fill(0)]);
   assert.deepEqual(right, [...want.right, ...new Array(kQuantum - 50).fill(0)]);
-  for (let i = 0; i < 3; ++i) worklet.play();
-  assert.equal(worklet.reports().at(-1).underruns, 4);
+  for (let i = 0; i < 7; ++i) worklet.play();
+  assert.equal(worklet.reports().at(-1).underruns, 8);
 });
 
 test('a stop drops what is queued: silence at once, and nothing posted later is played', () => {

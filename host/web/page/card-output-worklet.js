@@ -6,7 +6,7 @@
 
 const kRingFrames = 1 << 16;      // about 1.5 s at 44100 Hz: far more than the page ever queues
 const kRingMask = kRingFrames * 2 - 1;  // of a sample's place in the ring
-const kReportEveryQuanta = 4;     // about 12 ms at 44100 Hz
+const kReportEveryQuanta = 8;     // about 23 ms at 44100 Hz; the page reckons by the audio clock between
 
 class CardOutput extends AudioWorkletProcessor {
   constructor() {

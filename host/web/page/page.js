@@ -136,6 +136,7 @@
   // The machine waits until wake() is called; arm starts what calls it and
   // returns how to cancel that.
   function sleep(wakeUp, arm) {
+    if (run.sound) run.sound.send();
     const sleeper = {
       wake() {
         if (run.sleeper !== sleeper) return;
@@ -260,6 +261,7 @@
     },
     pace,
     end(exitCode, stopped) {
+      if (run.sound) run.sound.send();
       // The frame's memory goes with the machine: it is drawn now.
       if (run.pending) draw(run.pending);
       setStatus('ended');

@@ -12,7 +12,8 @@ class Sound {
     this.context = new Context({ sampleRate: rateHz, latencyHint: 'interactive' });
     this.rate = this.context.sampleRate;
     this.node = null;
-    this.posted = 0;        // frames sent to the worklet
+    this.posted = 0;        // frames sent to the worklet, or about to be
+    this.unsent = [];       // blocks posted and not yet sent
     this.stopped = false;
     this.lastReport = { at: 0, received: 0, queued: 0, dropped: 0, underruns: 0 };
     this.captureReply = null;
@@ -44,11 +45,30 @@ class Sound {
     }
   }
 
-  // The card's output, 16-bit stereo interleaved; the array is handed over.
+  // The card's output, 16-bit stereo interleaved: counted as sent at once,
+  // and sent with the rest at the next send().
   post(samples) {
     if (this.stopped) return;
-    this.posted += samples.length / 2;  // before the transfer empties the array
-    this.node.port.postMessage({ type: 'audio', samples }, [samples.buffer]);
+    this.posted += samples.length / 2;
+    this.unsent.push(samples);
+  }
+
+  // What was posted since the last send, as one message. The page sends
+  // before the machine gives the browser its turn, so the worklet has it no
+  // later than it would a turn at a time, in one message a burst of turns.
+  send() {
+    if (this.unsent.length === 0) return;
+    let samples = this.unsent[0];
+    if (this.unsent.length > 1) {
+      samples = new Int16Array(this.unsent.reduce((sum, part) => sum + part.length, 0));
+      let at = 0;
+      for (const part of this.unsent) {
+        samples.set(part, at);
+        at += part.length;
+      }
+    }
+    this.unsent = [];
+    if (!this.stopped) this.node.port.postMessage({ type: 'audio', samples }, [samples.buffer]);
   }
 
   // Frames sent and not yet played: what the worklet held at its last
@@ -64,6 +84,7 @@ class Sound {
   stop() {
     if (this.stopped || !this.node) return;
     this.stopped = true;
+    this.unsent = [];
     this.node.port.postMessage({ type: 'stop' });
   }
 
