@@ -1,0 +1,187 @@
+'use strict';
+// The web page's CPU against the floor in the same headless Chromium: the
+// CPU time of all Chromium processes (from /proc) over SECONDS of the tunnel
+// in real time with sound, against a bare 320x200 canvas put at the
+// display's refresh at the same size on screen, alone and with a silent
+// audio worklet at the card's rate (what Web Audio costs by itself). The
+// kinds take turns, ROUNDS times; each gives its median, its ratio to the bare
+// canvas and its threads' shares. Run by hand on a quiet machine, not a test.
+//
+//   node tests/bench/page_cpu.js [WEB_DIR [ROUNDS [SECONDS]]]   (default build-web 3 30)
+
+const fs = require('node:fs');
+const http = require('node:http');
+const path = require('node:path');
+const { execFileSync } = require('node:child_process');
+const { chromium } = require('../web/node_modules/playwright-core');
+
+const kWebDir = path.resolve(process.argv[2] || 'build-web');
+const kRounds = Number(process.argv[3] || 3);
+const kSeconds = Number(process.argv[4] || 30);
+const kTunnelSeconds = 105;  // of virtual time: the tunnel runs from 102.7 s to 146.7 s
+const kTicksPerSecond = Number(execFileSync('getconf', ['CLK_TCK']).toString());
+
+const kBarePage = `<!DOCTYPE html>
+<html><head><meta charset="utf-8"><style>html, body { margin: 0; background: #111; }
+canvas { display: block; image-rendering: pixelated; }</style></head>
+<body><canvas width="320" height="200"></canvas><script>
+const params = new URLSearchParams(location.search);
+const canvas = document.querySelector('canvas');
+canvas.style.width = params.get('width') + 'px';
+canvas.style.height = params.get('height') + 'px';
+const screen = canvas.getContext('2d', { alpha: false });
+const image = screen.createImageData(320, 200);
+const words = new Uint32Array(image.data.buffer);
+let n = 0;
+function put() {
+  requestAnimationFrame(put);
+  ++n;
+  for (let i = 0; i < words.length; ++i) words[i] = 0xff000000 | (((i + n) * 2654435761) >>> 8);
+  screen.putImageData(image, 0, 0);
+}
+requestAnimationFrame(put);
+if (params.has('sound')) {
+  const source = 'registerProcessor("silence", class extends AudioWorkletProcessor { process() { return true; } });';
+  const context = new AudioContext({ sampleRate: 44100, latencyHint: 'interactive' });
+  context.audioWorklet.addModule(URL.createObjectURL(new Blob([source], { type: 'text/javascript' }))).then(() => {
+    new AudioWorkletNode(context, 'silence', { numberOfInputs: 0, outputChannelCount: [2] }).connect(context.destination);
+    context.resume();
+  });
+}
+</script></body></html>`;
+
+const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+
+// The page's folder and the bare canvas on 127.0.0.1.
+function serve() {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://host').pathname).slice(1) || 'index.html';
+    if (name === 'bare.html') {
+      response.writeHead(200, { 'Content-Type': 'text/html' });
+      response.end(kBarePage);
+      return;
+    }
+    const file = path.join(kWebDir, path.basename(name));
+    fs.readFile(file, (error, data) => {
+      response.writeHead(error ? 404 : 200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream' });
+      response.end(error ? '' : data);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+function statFields(file) {
+  const stat = fs.readFileSync(file, 'utf8');
+  return { name: stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')')),
+           fields: stat.slice(stat.lastIndexOf(')') + 2).split(' ') };
+}
+
+// CPU ticks of each thread of the Chromium processes under this one, by process type and thread name.
+function chromiumTicks() {
+  const parents = new Map();
+  for (const pid of fs.readdirSync('/proc').filter((entry) => /^\d+$/.test(entry))) {
+    try {
+      parents.set(Number(pid), Number(statFields(`/proc/${pid}/stat`).fields[1]));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const ours = new Set([process.pid]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const [pid, parent] of parents) {
+      if (ours.has(parent) && !ours.has(pid)) {
+        ours.add(pid);
+        grew = true;
+      }
+    }
+  }
+  ours.delete(process.pid);
+  const ticks = new Map();
+  for (const pid of ours) {
+    try {
+      const type = (/--type=([a-z-]+)/.exec(fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8')) || [null, 'browser'])[1];
+      for (const tid of fs.readdirSync(`/proc/${pid}/task`)) {
+        const { name, fields } = statFields(`/proc/${pid}/task/${tid}/stat`);
+        const key = `${type} ${name.replace(/\d+$/, '')}`;
+        ticks.set(key, (ticks.get(key) || 0) + Number(fields[11]) + Number(fields[12]));
+      }
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return ticks;
+}
+
+// Shares of a core over the wait, by thread, and their total.
+async function measure(page) {
+  await page.waitForTimeout(2000);
+  const before = chromiumTicks();
+  const start = process.hrtime.bigint();
+  await page.waitForTimeout(kSeconds * 1000);
+  const after = chromiumTicks();
+  const seconds = Number(process.hrtime.bigint() - start) / 1e9;
+  const shares = new Map([...after].map(([key, ticks]) => [key, (ticks - (before.get(key) || 0)) / kTicksPerSecond / seconds * 100]));
+  return { total: [...shares.values()].reduce((sum, share) => sum + share, 0), shares };
+}
+
+// The page run fast to the tunnel, then in real time with sound.
+async function openTunnel(page, origin) {
+  await page.goto(`${origin}/index.html?max-seconds=200`);
+  await page.waitForFunction(() => window.zwermvonk && zwermvonk.status === 'ready', null, { timeout: 60000 });
+  await page.click('#start');
+  await page.waitForFunction(() => zwermvonk.virtualTimePs > 1e12, null, { timeout: 60000 });
+  if (!(await page.evaluate(() => zwermvonk.sound))) throw new Error('the page plays no sound');
+  await page.evaluate((seconds) => { zwermvonk.setFast(true); zwermvonk.pauseAt(seconds); }, kTunnelSeconds);
+  await page.waitForFunction(() => zwermvonk.status === 'paused', null, { timeout: 300000, polling: 500 });
+  await page.evaluate(() => { zwermvonk.setFast(false); zwermvonk.resume(); });
+  return page.evaluate(() => {
+    const box = document.getElementById('screen').getBoundingClientRect();
+    return { width: box.width, height: box.height };
+  });
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)];
+
+(async () => {
+  const server = await serve();
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const browser = await chromium.launch({
+    executablePath: execFileSync('sh', ['-c', 'command -v chromium']).toString().trim(),
+    headless: true,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
+  });
+  const context = await browser.newContext({ viewport: { width: 800, height: 640 } });
+  const kinds = ['bare canvas', 'bare canvas with a silent worklet', 'the page in the tunnel'];
+  const runs = new Map(kinds.map((kind) => [kind, []]));
+  let size = null;
+  for (let round = 0; round < kRounds; ++round) {
+    for (const kind of [...kinds].reverse()) {  // the page first: the bare canvas takes its size
+      const page = await context.newPage();
+      if (kind === 'the page in the tunnel') {
+        size = await openTunnel(page, origin);
+      } else {
+        await page.goto(`${origin}/bare.html?width=${size.width}&height=${size.height}${kind.includes('worklet') ? '&sound' : ''}`);
+      }
+      const run = await measure(page);
+      runs.get(kind).push(run);
+      console.log(`round ${round + 1}, ${kind}: ${run.total.toFixed(1)} % of a core`);
+      await page.close();
+    }
+  }
+  const floor = median(runs.get('bare canvas').map((run) => run.total));
+  for (const kind of kinds) {
+    const totals = runs.get(kind).map((run) => run.total);
+    const threads = new Map();
+    for (const run of runs.get(kind)) for (const [key, share] of run.shares) threads.set(key, [...(threads.get(key) || []), share]);
+    const busiest = [...threads].map(([key, shares]) => [key, median(shares)]).filter(([, share]) => share >= 0.2)
+      .sort((a, b) => b[1] - a[1]).map(([key, share]) => `${key} ${share.toFixed(1)}`).join(', ');
+    console.log(`${kind}: median ${median(totals).toFixed(1)} % of a core (${(median(totals) / floor).toFixed(2)}x the bare canvas); threads: ${busiest}`);
+  }
+  await browser.close();
+  server.close();
+})().catch((error) => {
+  console.error(`page_cpu: ${error.message}`);
+  process.exit(1);
+});
