@@ -15,6 +15,7 @@ namespace {
 using platform::Gf1;
 using platform::Picoseconds;
 using platform::gf1_test::CardDriver;
+using platform::gf1_test::NoiseBytes;
 using platform::gf1_test::Pos;
 
 class Bench {
@@ -22,11 +23,7 @@ class Bench {
   Bench() {
     driver_.Start();
     // A noisy 4 KiB sample: the interpolation sees real differences.
-    uint32_t seed = 12345;
-    for (uint32_t address = 0; address < 4096; ++address) {
-      seed = seed * 1103515245u + 12345u;
-      driver_.Poke(address, static_cast<uint8_t>(seed >> 24));
-    }
+    driver_.PokeBytes(0, NoiseBytes(4096, 12345));
   }
 
   // Voice v loops the sample at a player-like frequency, volume and pan.

@@ -34,6 +34,17 @@ inline constexpr uint8_t kReset = 0x4C;
 inline constexpr uint8_t kIrqSource = 0x8F;
 inline constexpr uint8_t kRead = 0x80;
 
+// Noisy sample bytes from a seed, the same on every run: the interpolation
+// and the mixer see real differences between neighbouring bytes.
+inline std::vector<int8_t> NoiseBytes(size_t count, uint32_t seed) {
+  std::vector<int8_t> bytes(count);
+  for (int8_t& byte : bytes) {
+    seed = seed * 1103515245u + 12345u;
+    byte = static_cast<int8_t>(seed >> 24);
+  }
+  return bytes;
+}
+
 // Voice and ramp control values.
 inline constexpr uint8_t kRunOnce = 0x00;
 inline constexpr uint8_t kRunLooped = 0x08;

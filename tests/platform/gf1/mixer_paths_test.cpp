@@ -29,12 +29,8 @@ INSTANTIATE_TEST_SUITE_P(EveryPath, MixerPathTest, ::testing::ValuesIn(kGf1Mixer
 
 // The mixer's memory: noisy bytes over the whole space, the tail as the card keeps it.
 std::vector<int8_t> NoisyMemory() {
-  std::vector<int8_t> memory(kGf1AddressSpaceBytes + kGf1MemoryTailBytes, 0);
-  uint32_t seed = 2024;
-  for (uint32_t i = 0; i < kGf1AddressSpaceBytes; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    memory[i] = static_cast<int8_t>(seed >> 24);
-  }
+  std::vector<int8_t> memory = NoiseBytes(kGf1AddressSpaceBytes, 2024);
+  memory.resize(kGf1AddressSpaceBytes + kGf1MemoryTailBytes, 0);
   memory[kGf1AddressSpaceBytes] = memory[0];
   return memory;
 }
@@ -74,13 +70,7 @@ TEST_P(MixerPathTest, RunsMatchTheFrameByFrameArithmetic) {
 
 // Two voices on different samples, voice 1 louder and to the right, with a ramp running on voice 0.
 void PlayTwoVoices(CardDriver& card) {
-  std::vector<int8_t> sample(4096);
-  uint32_t seed = 7;
-  for (int8_t& byte : sample) {
-    seed = seed * 1103515245u + 12345u;
-    byte = static_cast<int8_t>(seed >> 24);
-  }
-  card.PokeBytes(0x1000, sample);
+  card.PokeBytes(0x1000, NoiseBytes(4096, 7));
   card.Play(0, {.start = Pos(0x1000),
                 .loop = Pos(0x1000),
                 .end = Pos(0x1800),

@@ -137,13 +137,7 @@ TEST(Gf1Timing, RenderingInOneGoOrFrameByFrameGivesTheSameAudio) {
   // Long runs take the mixer's four-frame path, single frames its one-frame path.
   auto program = [](CardDriver& card) {
     card.Start();
-    std::vector<int8_t> noise(4096);
-    uint32_t seed = 7;
-    for (int8_t& byte : noise) {
-      seed = seed * 1103515245u + 12345u;
-      byte = static_cast<int8_t>(seed >> 24);
-    }
-    card.PokeBytes(0, noise);
+    card.PokeBytes(0, NoiseBytes(4096, 7));
     card.Play(0, {.start = Pos(10, 77),
                   .loop = Pos(0),
                   .end = Pos(4000),
