@@ -9,6 +9,17 @@ import http.server
 import sys
 
 
+class IsolatedPageHandler(http.server.SimpleHTTPRequestHandler):
+    """Serves the page cross-origin isolated: it then hands its sound to the
+    audio thread through shared memory, not a message a block. The page
+    fetches only from its own origin, so requiring that costs nothing."""
+
+    def end_headers(self):
+        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
+        super().end_headers()
+
+
 def main():
     if len(sys.argv) != 3:
         print("usage: serve.py PORT FOLDER", file=sys.stderr)
@@ -21,7 +32,7 @@ def main():
     if not 0 <= port <= 65535:
         print(f"make serve: SERVE_PORT={port_text} is no port (0 to 65535; 0 takes a free one)", file=sys.stderr)
         return 2
-    handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=folder)
+    handler = functools.partial(IsolatedPageHandler, directory=folder)
     try:
         server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
     except OSError as error:

@@ -1,6 +1,6 @@
 #!/bin/bash
 # make serve's server: a port that is taken is one line and a failure; port
-# 0 serves on a free port and announces that one.
+# 0 serves on a free port and announces that one, cross-origin isolated.
 set -u
 here="$(cd "$(dirname "$0")" && pwd)"
 serve="$here/../../scripts/serve.py"
@@ -46,6 +46,9 @@ port="${port%/}"
 case "$port" in
   '' | 0 | *[!0-9]*) fail "announced: $said" ;;
 esac
-page="$(python3 -c "import urllib.request; print(urllib.request.urlopen('http://127.0.0.1:$port/index.html').read().decode(), end='')")"
-[ "$page" = "the page" ] || fail "served: $page"
+# Cross-origin isolated, so the page may share memory with its audio thread.
+page="$(python3 -c "import urllib.request
+r = urllib.request.urlopen('http://127.0.0.1:$port/index.html')
+print(r.headers['Cross-Origin-Opener-Policy'], r.headers['Cross-Origin-Embedder-Policy'], r.read().decode(), end='')")"
+[ "$page" = "same-origin require-corp the page" ] || fail "served: $page"
 echo "ok"

@@ -5,7 +5,9 @@
 // picture show, the tunnel) as the same machine makes them natively at the
 // same host turns, with the user's pauses along the way, and Esc; then the
 // page without Web Audio, a run to the credits, Esc in full screen and Play
-// again, and the max-seconds the command line refuses.
+// again, and the max-seconds the command line refuses. The page comes from
+// `make serve`'s server (cross-origin isolated: its sound goes through shared
+// memory), and for Play again from a plain static server (in messages).
 //
 // Environment: ZV_WEB_DIR (the built page), ZV_PROGRAM (the native
 // zwermvonk), ZV_REFERENCE (web_reference, the native frames at given
@@ -26,6 +28,7 @@ const kProgram = process.env.ZV_PROGRAM;
 const kReference = process.env.ZV_REFERENCE;
 const kDataDir = process.env.ZV_DATA_DIR;
 const kOutDir = process.env.ZV_OUT_DIR;
+const kServeScript = path.join(__dirname, '..', '..', 'scripts', 'serve.py');
 
 const kPicosecondsPerSecond = 1e12;
 const kFramePeriodPs = 800 * 449 * kPicosecondsPerSecond / 25175000;  // the VGA's 70 Hz
@@ -91,13 +94,15 @@ function nativeAudioHash(dir, frames) {
   return sha256(wav.subarray(at + 8, at + 8 + frames * 4));
 }
 
-// python3's static server on a free port of 127.0.0.1, as `make serve` runs it.
-function serve(dir) {
-  const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', dir],
-                       { stdio: ['ignore', 'pipe', 'ignore'] });
+// The page's folder on a free port of 127.0.0.1: by `make serve`'s server
+// (cross-origin isolated, so the page shares its sound's ring with the audio
+// thread), or by python3's plain static server (so it sends its sound in messages).
+function serve(dir, isolated) {
+  const args = isolated ? [kServeScript, '0', dir] : ['-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', dir];
+  const server = spawn('python3', ['-u', ...args], { stdio: ['ignore', 'pipe', 'ignore'] });
   const address = new Promise((resolve, reject) => {
     server.stdout.on('data', (data) => {
-      const match = /port (\d+)/.exec(String(data));
+      const match = /127\.0\.0\.1(?::| port )(\d+)/.exec(String(data));
       if (match) resolve(`http://127.0.0.1:${match[1]}/`);
     });
     server.on('error', reject);
@@ -147,10 +152,11 @@ async function runTo(page, seconds, graphics = true) {
   return pausedAt(page, seconds, graphics);
 }
 
-// One static server and one browser for both tests.
+// The two static servers and one browser for all the tests.
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zv-web-test-'));
-let server;
-let origin;
+const servers = [];
+let origin;        // make serve's
+let plainOrigin;   // a plain static server's
 let browser;
 
 before(async () => {
@@ -158,9 +164,9 @@ before(async () => {
     assert.ok(value, `${name} is not set`);
   }
   assert.ok(fs.existsSync(path.join(kWebDir, 'index.html')), `${kWebDir} has no page: run make web`);
-  const served = serve(kWebDir);
-  server = served.server;
-  origin = await served.address;
+  const served = [serve(kWebDir, true), serve(kWebDir, false)];
+  servers.push(...served.map(({ server }) => server));
+  [origin, plainOrigin] = await Promise.all(served.map(({ address }) => address));
   browser = await chromium.launchPersistentContext(path.join(work, 'chromium-profile'), {
     executablePath: execFileSync('sh', ['-c', 'command -v chromium']).toString().trim(),
     headless: true,
@@ -172,26 +178,27 @@ before(async () => {
 
 after(async () => {
   if (browser) await browser.close();
-  if (server) server.kill();
+  for (const server of servers) server.kill();
   fs.rmSync(work, { recursive: true, force: true });
 });
 
 // A fresh page that records its errors and any request beyond the page's own server.
-async function openPage(t, initScript, query = 'max-seconds=130', settled = 'ready') {
+async function openPage(t, initScript, query = 'max-seconds=130', settled = 'ready', from = origin) {
   const page = await browser.newPage();
   t.after(() => page.close());
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
-  page.on('request', (request) => { if (!request.url().startsWith(origin)) problems.push(request.url()); });
+  page.on('request', (request) => { if (!request.url().startsWith(from)) problems.push(request.url()); });
   if (initScript) await page.addInitScript(initScript);
   // By default nothing the test does runs the machine past 130 s of virtual time.
-  await page.goto(`${origin}?${query}`);
+  await page.goto(`${from}?${query}`);
   await page.waitForFunction((status) => window.zwermvonk && zwermvonk.status === status, settled,
                              { timeout: kWaitMs });
   return { page, problems };
 }
 
 test('the page shows and plays what the native program records, through pauses, and Esc ends it', async (t) => {
+  // Served by make serve: its sound goes through the ring it shares with the audio thread.
   // The native runs go on while the page plays its first seconds in real time.
   const record = path.join(work, 'native');
   fs.mkdirSync(record);
@@ -201,6 +208,7 @@ test('the page shows and plays what the native program records, through pauses, 
   native.catch(() => {});
   reference.catch(() => {});
   const { page, problems } = await openPage(t);
+  assert.equal(await page.evaluate(() => crossOriginIsolated), true);
   await page.evaluate(([frames, seconds]) => { zwermvonk.captureAudio(frames); zwermvonk.pauseAt(seconds); },
                       [kAudioSeconds * kCardRateHz, kStartUpLogSeconds]);
   await page.click('#start');
@@ -331,8 +339,14 @@ test('a fast page run to the end shows the credits on its closing screen and in 
 });
 
 test('Esc in full screen only leaves full screen; after a stop, Play again runs the demo anew from the start', async (t) => {
+  // From a plain static server: its sound goes to the worklet in messages, and is the native program's.
   const kSoundSeconds = 2;
-  const { page, problems } = await openPage(t);
+  const record = path.join(work, 'native-again');
+  fs.mkdirSync(record);
+  const native = recordNative(record);
+  native.catch(() => {});
+  const { page, problems } = await openPage(t, null, undefined, undefined, plainOrigin);
+  assert.equal(await page.evaluate(() => crossOriginIsolated), false);
   // The start-up log on the text screen, then a frame and the sound of the first seconds, of each run.
   const firstSeconds = async () => {
     const log = await pausedAt(page, kStartUpLogSeconds, false);
@@ -346,6 +360,8 @@ test('Esc in full screen only leaves full screen; after a stop, Play again runs 
   await page.click('#start');
   const first = await firstSeconds();
   assert.equal(first.sound !== null, true, await page.evaluate(() => zwermvonk.notes()));
+  await native;
+  assert.equal(first.sound, nativeAudioHash(record, kSoundSeconds * kCardRateHz));
 
   await page.evaluate(() => zwermvonk.resume());
   await page.click('#fullscreen');

@@ -10,9 +10,10 @@ mergeInto(LibraryManager.library, {
     Module['page'].begin(cardRateHz);
   },
 
+  // A view of the card's output, valid during the call only.
   zv_page_audio: function (interleaved, frames) {
     const first = interleaved >> 1;
-    Module['page'].audio(HEAP16.slice(first, first + frames * 2));
+    Module['page'].audio(HEAP16.subarray(first, first + frames * 2));
   },
 
   zv_page_frame: function (rgb, width, height, number, timePs, graphics) {
