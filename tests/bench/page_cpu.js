@@ -3,11 +3,16 @@
 // CPU time of all Chromium processes (from /proc) over SECONDS of the tunnel
 // in real time with sound, against a bare 320x200 canvas put at the
 // display's refresh at the same size on screen, alone and with a silent
-// audio worklet at the card's rate (what Web Audio costs by itself). The
-// kinds take turns, ROUNDS times; each gives its median, its ratio to the bare
-// canvas and its threads' shares. Run by hand on a quiet machine, not a test.
+// audio worklet at the card's rate (what Web Audio costs by itself). The page
+// is served as make serve serves it (cross-origin isolated: its sound goes
+// through shared memory) and as a plain static server does (in messages).
+// BEFORE_WEB_DIR, an earlier build of the page, is measured beside it (as make
+// serve serves it). The kinds take turns, ROUNDS times; each gives its median,
+// its ratios to the bare canvas and to the canvas with a silent worklet (of
+// the medians, and the median of each round's pair) and its threads' shares.
+// Run by hand on a quiet machine, not a test.
 //
-//   node tests/bench/page_cpu.js [WEB_DIR [ROUNDS [SECONDS]]]   (default build-web 3 30)
+//   node tests/bench/page_cpu.js [WEB_DIR [ROUNDS [SECONDS [BEFORE_WEB_DIR]]]]   (default build-web 3 30)
 
 const fs = require('node:fs');
 const http = require('node:http');
@@ -18,6 +23,7 @@ const { chromium } = require('../web/node_modules/playwright-core');
 const kWebDir = path.resolve(process.argv[2] || 'build-web');
 const kRounds = Number(process.argv[3] || 3);
 const kSeconds = Number(process.argv[4] || 30);
+const kBeforeDir = process.argv[5] ? path.resolve(process.argv[5]) : null;
 const kTunnelSeconds = 105;  // of virtual time: the tunnel runs from 102.7 s to 146.7 s
 const kTicksPerSecond = Number(execFileSync('getconf', ['CLK_TCK']).toString());
 
@@ -52,18 +58,25 @@ if (params.has('sound')) {
 
 const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
-// The page's folder and the bare canvas on 127.0.0.1.
+const kIsolation = { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' };
+
+// The page's folder and the bare canvas on 127.0.0.1, cross-origin isolated as
+// make serve has them, or under /plain/ without the two headers; the earlier
+// build under /before/.
 function serve() {
   const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://host').pathname).slice(1) || 'index.html';
+    const pathname = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+    const headers = pathname.startsWith('/plain/') ? {} : kIsolation;
+    const name = path.basename(pathname) || 'index.html';
     if (name === 'bare.html') {
-      response.writeHead(200, { 'Content-Type': 'text/html' });
+      response.writeHead(200, { ...headers, 'Content-Type': 'text/html' });
       response.end(kBarePage);
       return;
     }
-    const file = path.join(kWebDir, path.basename(name));
+    const file = path.join(pathname.startsWith('/before/') ? kBeforeDir : kWebDir, name);
     fs.readFile(file, (error, data) => {
-      response.writeHead(error ? 404 : 200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream' });
+      response.writeHead(error ? 404 : 200,
+                         { ...headers, 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream' });
       response.end(error ? '' : data);
     });
   });
@@ -126,8 +139,8 @@ async function measure(page) {
 }
 
 // The page run fast to the tunnel, then in real time with sound.
-async function openTunnel(page, origin) {
-  await page.goto(`${origin}/index.html?max-seconds=200`);
+async function openTunnel(page, origin, folder) {
+  await page.goto(`${origin}${folder}index.html?max-seconds=200`);
   await page.waitForFunction(() => window.zwermvonk && zwermvonk.status === 'ready', null, { timeout: 60000 });
   await page.click('#start');
   await page.waitForFunction(() => zwermvonk.virtualTimePs > 1e12, null, { timeout: 60000 });
@@ -153,14 +166,22 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor((values.
            '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
   });
   const context = await browser.newContext({ viewport: { width: 800, height: 640 } });
-  const kinds = ['bare canvas', 'bare canvas with a silent worklet', 'the page in the tunnel'];
+  const kPage = 'the page in the tunnel';
+  const kPlainPage = 'the page from a plain static server';
+  const kBeforePage = 'the earlier build of the page';
+  const kBare = 'bare canvas';
+  const kBareWithSound = 'bare canvas with a silent worklet';
+  const kinds = [kBare, kBareWithSound, kPlainPage, ...(kBeforeDir ? [kBeforePage] : []), kPage];
+  const folders = { [kPage]: '/', [kPlainPage]: '/plain/', [kBeforePage]: '/before/' };
   const runs = new Map(kinds.map((kind) => [kind, []]));
   let size = null;
   for (let round = 0; round < kRounds; ++round) {
     for (const kind of [...kinds].reverse()) {  // the page first: the bare canvas takes its size
       const page = await context.newPage();
-      if (kind === 'the page in the tunnel') {
-        size = await openTunnel(page, origin);
+      if (folders[kind]) {
+        size = await openTunnel(page, origin, folders[kind]);
+        const isolated = await page.evaluate(() => crossOriginIsolated);
+        if (isolated !== (kind !== kPlainPage)) throw new Error(`${kind}: crossOriginIsolated is ${isolated}`);
       } else {
         await page.goto(`${origin}/bare.html?width=${size.width}&height=${size.height}${kind.includes('worklet') ? '&sound' : ''}`);
       }
@@ -170,14 +191,19 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor((values.
       await page.close();
     }
   }
-  const floor = median(runs.get('bare canvas').map((run) => run.total));
+  const totalsOf = (kind) => runs.get(kind).map((run) => run.total);
+  const ratios = (kind, floorKind) => {
+    const paired = totalsOf(kind).map((total, round) => total / totalsOf(floorKind)[round]);
+    return `${(median(totalsOf(kind)) / median(totalsOf(floorKind))).toFixed(2)}x (paired ${median(paired).toFixed(2)}x)`;
+  };
   for (const kind of kinds) {
-    const totals = runs.get(kind).map((run) => run.total);
+    const totals = totalsOf(kind);
     const threads = new Map();
     for (const run of runs.get(kind)) for (const [key, share] of run.shares) threads.set(key, [...(threads.get(key) || []), share]);
     const busiest = [...threads].map(([key, shares]) => [key, median(shares)]).filter(([, share]) => share >= 0.2)
       .sort((a, b) => b[1] - a[1]).map(([key, share]) => `${key} ${share.toFixed(1)}`).join(', ');
-    console.log(`${kind}: median ${median(totals).toFixed(1)} % of a core (${(median(totals) / floor).toFixed(2)}x the bare canvas); threads: ${busiest}`);
+    console.log(`${kind}: median ${median(totals).toFixed(1)} % of a core, ${ratios(kind, kBare)} the bare canvas, ` +
+                `${ratios(kind, kBareWithSound)} the canvas with a silent worklet; threads: ${busiest}`);
   }
   await browser.close();
   server.close();
