@@ -88,9 +88,9 @@ class Sound {
     if (!this.stopped) this.node.port.postMessage({ type: 'audio', samples }, [samples.buffer]);
   }
 
-  // Frames sent and not yet played: what the worklet held at its last
-  // report, less what the audio clock has played since, plus what was sent
-  // after that report.
+  // Frames sent and not yet played: what the shared ring holds; without one,
+  // what the worklet held at its last report, less what the audio clock has
+  // played since, plus what was sent after that report.
   queuedFrames() {
     if (this.sharedRing) return this.sharedRing.queued;
     const report = this.lastReport;
