@@ -7,10 +7,11 @@
 // is served as make serve serves it (cross-origin isolated: its sound goes
 // through shared memory) and as a plain static server does (in messages).
 // BEFORE_WEB_DIR, an earlier build of the page, is measured beside it (as make
-// serve serves it). The kinds take turns, ROUNDS times; each gives its median,
-// its ratios to the bare canvas and to the canvas with a silent worklet (of
-// the medians, and the median of each round's pair) and its threads' shares.
-// Run by hand on a quiet machine, not a test.
+// serve serves it). In each of ROUNDS rounds every kind runs in a browser of
+// its own, all of them over the same SECONDS, so a machine shared with others
+// slows them alike; each kind gives its median, its ratios to the bare canvas
+// and to the canvas with a silent worklet (of the medians, and the median of
+// each round's pair) and its threads' shares. Run by hand, not a test.
 //
 //   node tests/bench/page_cpu.js [WEB_DIR [ROUNDS [SECONDS [BEFORE_WEB_DIR]]]]   (default build-web 3 30)
 
@@ -89,29 +90,36 @@ function statFields(file) {
            fields: stat.slice(stat.lastIndexOf(')') + 2).split(' ') };
 }
 
-// CPU ticks of each thread of the Chromium processes under this one, by process type and thread name.
-function chromiumTicks() {
-  const parents = new Map();
+// Each process's parent.
+function parents() {
+  const parent = new Map();
   for (const pid of fs.readdirSync('/proc').filter((entry) => /^\d+$/.test(entry))) {
     try {
-      parents.set(Number(pid), Number(statFields(`/proc/${pid}/stat`).fields[1]));
+      parent.set(Number(pid), Number(statFields(`/proc/${pid}/stat`).fields[1]));
     } catch {
       // gone meanwhile
     }
   }
-  const ours = new Set([process.pid]);
+  return parent;
+}
+
+const childrenOfThis = () => new Set([...parents()].filter(([, parent]) => parent === process.pid).map(([pid]) => pid));
+
+// CPU ticks of each thread of a browser's processes, by process type and thread name.
+function browserTicks(root) {
+  const parent = parents();
+  const tree = new Set([root]);
   for (let grew = true; grew;) {
     grew = false;
-    for (const [pid, parent] of parents) {
-      if (ours.has(parent) && !ours.has(pid)) {
-        ours.add(pid);
+    for (const [pid, up] of parent) {
+      if (tree.has(up) && !tree.has(pid)) {
+        tree.add(pid);
         grew = true;
       }
     }
   }
-  ours.delete(process.pid);
   const ticks = new Map();
-  for (const pid of ours) {
+  for (const pid of tree) {
     try {
       const type = (/--type=([a-z-]+)/.exec(fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8')) || [null, 'browser'])[1];
       for (const tid of fs.readdirSync(`/proc/${pid}/task`)) {
@@ -126,19 +134,21 @@ function chromiumTicks() {
   return ticks;
 }
 
-// Shares of a core over the wait, by thread, and their total.
-async function measure(page) {
-  await page.waitForTimeout(2000);
-  const before = chromiumTicks();
-  const start = process.hrtime.bigint();
-  await page.waitForTimeout(kSeconds * 1000);
-  const after = chromiumTicks();
-  const seconds = Number(process.hrtime.bigint() - start) / 1e9;
-  const shares = new Map([...after].map(([key, ticks]) => [key, (ticks - (before.get(key) || 0)) / kTicksPerSecond / seconds * 100]));
-  return { total: [...shares.values()].reduce((sum, share) => sum + share, 0), shares };
+// A browser of its own, and the process at the root of its tree.
+async function launchBrowser() {
+  const before = childrenOfThis();
+  const browser = await chromium.launch({
+    executablePath: execFileSync('sh', ['-c', 'command -v chromium']).toString().trim(),
+    headless: true,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
+  });
+  const root = [...childrenOfThis()].find((pid) => !before.has(pid));
+  const page = await (await browser.newContext({ viewport: { width: 800, height: 640 } })).newPage();
+  return { browser, root, page };
 }
 
-// The page run fast to the tunnel, then in real time with sound.
+// The page run fast to the tunnel, where it holds; its screen's size.
 async function openTunnel(page, origin, folder) {
   await page.goto(`${origin}${folder}index.html?max-seconds=200`);
   await page.waitForFunction(() => window.zwermvonk && zwermvonk.status === 'ready', null, { timeout: 60000 });
@@ -147,7 +157,6 @@ async function openTunnel(page, origin, folder) {
   if (!(await page.evaluate(() => zwermvonk.sound))) throw new Error('the page plays no sound');
   await page.evaluate((seconds) => { zwermvonk.setFast(true); zwermvonk.pauseAt(seconds); }, kTunnelSeconds);
   await page.waitForFunction(() => zwermvonk.status === 'paused', null, { timeout: 300000, polling: 500 });
-  await page.evaluate(() => { zwermvonk.setFast(false); zwermvonk.resume(); });
   return page.evaluate(() => {
     const box = document.getElementById('screen').getBoundingClientRect();
     return { width: box.width, height: box.height };
@@ -155,17 +164,11 @@ async function openTunnel(page, origin, folder) {
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)];
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 (async () => {
   const server = await serve();
   const origin = `http://127.0.0.1:${server.address().port}`;
-  const browser = await chromium.launch({
-    executablePath: execFileSync('sh', ['-c', 'command -v chromium']).toString().trim(),
-    headless: true,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
-  });
-  const context = await browser.newContext({ viewport: { width: 800, height: 640 } });
   const kPage = 'the page in the tunnel';
   const kPlainPage = 'the page from a plain static server';
   const kBeforePage = 'the earlier build of the page';
@@ -174,22 +177,39 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor((values.
   const kinds = [kBare, kBareWithSound, kPlainPage, ...(kBeforeDir ? [kBeforePage] : []), kPage];
   const folders = { [kPage]: '/', [kPlainPage]: '/plain/', [kBeforePage]: '/before/' };
   const runs = new Map(kinds.map((kind) => [kind, []]));
-  let size = null;
   for (let round = 0; round < kRounds; ++round) {
-    for (const kind of [...kinds].reverse()) {  // the page first: the bare canvas takes its size
-      const page = await context.newPage();
-      if (folders[kind]) {
-        size = await openTunnel(page, origin, folders[kind]);
-        const isolated = await page.evaluate(() => crossOriginIsolated);
-        if (isolated !== (kind !== kPlainPage)) throw new Error(`${kind}: crossOriginIsolated is ${isolated}`);
-      } else {
-        await page.goto(`${origin}/bare.html?width=${size.width}&height=${size.height}${kind.includes('worklet') ? '&sound' : ''}`);
-      }
-      const run = await measure(page);
+    const browsers = new Map();
+    for (const kind of kinds) browsers.set(kind, await launchBrowser());
+    // The pages to the tunnel side by side; then the bare canvases at their screen's size.
+    const sizes = await Promise.all(kinds.filter((kind) => folders[kind]).map(async (kind) => {
+      const { page } = browsers.get(kind);
+      const size = await openTunnel(page, origin, folders[kind]);
+      const isolated = await page.evaluate(() => crossOriginIsolated);
+      if (isolated !== (kind !== kPlainPage)) throw new Error(`${kind}: crossOriginIsolated is ${isolated}`);
+      return size;
+    }));
+    for (const kind of [kBare, kBareWithSound]) {
+      await browsers.get(kind).page.goto(`${origin}/bare.html?width=${sizes[0].width}&height=${sizes[0].height}` +
+                                         `${kind === kBareWithSound ? '&sound' : ''}`);
+    }
+    await Promise.all(kinds.filter((kind) => folders[kind]).map((kind) => browsers.get(kind).page.evaluate(() => {
+      zwermvonk.setFast(false);
+      zwermvonk.resume();
+    })));
+    await sleep(2000);
+    const before = new Map(kinds.map((kind) => [kind, browserTicks(browsers.get(kind).root)]));
+    const start = process.hrtime.bigint();
+    await sleep(kSeconds * 1000);
+    const after = new Map(kinds.map((kind) => [kind, browserTicks(browsers.get(kind).root)]));
+    const seconds = Number(process.hrtime.bigint() - start) / 1e9;
+    for (const kind of kinds) {
+      const shares = new Map([...after.get(kind)].map(([key, ticks]) =>
+        [key, (ticks - (before.get(kind).get(key) || 0)) / kTicksPerSecond / seconds * 100]));
+      const run = { total: [...shares.values()].reduce((sum, share) => sum + share, 0), shares };
       runs.get(kind).push(run);
       console.log(`round ${round + 1}, ${kind}: ${run.total.toFixed(1)} % of a core`);
-      await page.close();
     }
+    for (const { browser } of browsers.values()) await browser.close();
   }
   const totalsOf = (kind) => runs.get(kind).map((run) => run.total);
   const ratios = (kind, floorKind) => {
@@ -205,7 +225,6 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor((values.
     console.log(`${kind}: median ${median(totals).toFixed(1)} % of a core, ${ratios(kind, kBare)} the bare canvas, ` +
                 `${ratios(kind, kBareWithSound)} the canvas with a silent worklet; threads: ${busiest}`);
   }
-  await browser.close();
   server.close();
 })().catch((error) => {
   console.error(`page_cpu: ${error.message}`);
