@@ -225,6 +225,7 @@ test('the page shows and plays what the native program records, through pauses, 
   }
   const opening = await runTo(page, kOpeningSeconds);
   assert.equal(await page.evaluate(() => zwermvonk.sound), true, await page.evaluate(() => zwermvonk.notes()));
+  assert.equal(await page.evaluate(() => zwermvonk.soundFeed), 'shared ring');
   const consoleText = await page.evaluate(() => zwermvonk.consoleText());
   await runTo(page, kAudioSeconds + 0.1);
   const audio = await page.evaluate(() => zwermvonk.audio());
@@ -360,6 +361,7 @@ test('Esc in full screen only leaves full screen; after a stop, Play again runs 
   await page.click('#start');
   const first = await firstSeconds();
   assert.equal(first.sound !== null, true, await page.evaluate(() => zwermvonk.notes()));
+  assert.equal(await page.evaluate(() => zwermvonk.soundFeed), 'messages');
   await native;
   assert.equal(first.sound, nativeAudioHash(record, kSoundSeconds * kCardRateHz));
 

@@ -439,6 +439,7 @@
     get frame() { return run.shown; },
     get timing() { return { ...run.timing }; },
     get sound() { return run.sound !== null; },
+    get soundFeed() { return run.sound ? run.sound.feed : null; },
     get underruns() { return run.sound ? run.sound.underruns : 0; },
     consoleText: () => consoleText.textContent,
     notes: () => hostNotes.textContent,

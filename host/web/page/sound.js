@@ -130,6 +130,9 @@ class Sound {
     });
   }
 
+  // How the card's output reaches the audio thread.
+  get feed() { return this.sharedRing ? 'shared ring' : 'messages'; }
+
   get underruns() {
     return this.sharedRing ? this.sharedRing.count(CardOutputRing.kUnderruns) : this.lastReport.underruns;
   }
