@@ -1,9 +1,9 @@
 'use strict';
 // The card's output on the audio thread: it plays the ring (card-output-ring.js)
-// 128 frames a quantum. A ring the page shares, the page writes and reads the
-// counts of itself. Else the worklet fills its own ring from the page's
-// messages and tells the page how far it has played, so the page can pace
-// the machine by the audio clock.
+// 128 frames a quantum. When the page shares the ring, the page writes it and
+// reads its counts itself; else the worklet fills a ring of its own from the
+// page's messages and tells the page how far it has played, so the page can
+// pace the machine by the audio clock.
 
 const kReportEveryQuanta = 8;     // about 23 ms at 44100 Hz; the page reckons by the audio clock between
 
