@@ -60,10 +60,8 @@ class CardOutput extends AudioWorkletProcessor {
 
   report() {
     const ring = this.ring;
-    const written = ring.count(CardOutputRing.kWritten);
     this.port.postMessage({ type: 'played', at: currentTime, received: ring.count(CardOutputRing.kReceived),
-                            queued: ring.queued, dropped: (ring.count(CardOutputRing.kReceived) - written) | 0,
-                            underruns: ring.count(CardOutputRing.kUnderruns) });
+                            queued: ring.queued, underruns: ring.count(CardOutputRing.kUnderruns) });
   }
 }
 
